@@ -1,0 +1,20 @@
+#pragma once
+// A crate that falls under its own gravity and moves sideways only when a grounded actor that may
+// push blocks walks into it, one unit per push.
+#include "kinematics/Actor.h"
+
+namespace ledge {
+
+class PushBlock : public Actor {
+public:
+    LEDGE_COMPONENT(PushBlock)
+
+    float Gravity = 900.0f;
+    float MaxFall = -240.0f;
+
+    void create() override;
+    void frameStep(float dt) override;
+    void lateStep(float dt) override;
+};
+
+} // namespace ledge

@@ -1,0 +1,189 @@
+#include "platform/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace ledge {
+
+Aabb Aabb::fromCorners(Vec2 p, Vec2 q) {
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// A copy is a new collider: it gets its own id and grid place when attached.
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
+
+int Collider::layer() const { return gameObject().layer; }
+
+bool Collider::isQueryable() const { return enabled && gameObject().activeInHierarchy(); }
+
+ColliderBox BoxCollider::bounds() const {
+    const GameObject& o = gameObject();
+    float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    if (!o.parent() && o.localRotation() == 0.0f) {
+        Vec3 p = o.localPosition();
+        Vec3 s = o.localScale();
+        // Mirroring by a negative scale moves the offset but keeps the extents positive.
+        return {{p.x + offset.x * s.x, p.y + offset.y * s.y}, {std::fabs(s.x) * hx, std::fabs(s.y) * hy}};
+    }
+    Affine2 m = o.worldMatrix();
+    Vec2 c = m.apply(offset);
+    return {c, {std::fabs(m.a) * hx + std::fabs(m.c) * hy, std::fabs(m.b) * hx + std::fabs(m.d) * hy}};
+}
+
+void TilemapCollider::resize(int w, int h) {
+    width = std::max(0, w);
+    height = std::max(0, h);
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+}
+
+void TilemapCollider::setCell(int x, int y, bool solid) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+        solid ? 1 : 0;
+}
+
+bool TilemapCollider::cell(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+}
+
+Vec2 TilemapCollider::origin() const {
+    Vec3 p = gameObject().position();
+    return {p.x + offset.x, p.y + offset.y};
+}
+
+ColliderBox TilemapCollider::bounds() const {
+    Vec2 o = origin();
+    Vec2 half{cellSize.x * static_cast<float>(width) * 0.5f, cellSize.y * static_cast<float>(height) * 0.5f};
+    return {{o.x + half.x, o.y + half.y}, half};
+}
+
+namespace {
+
+// Cells [k0, k1] of a row of n cells starting at `origin` that touch [lo, hi]; edges are computed in
+// float exactly as the overlap rule states them.
+bool cellSpan(float lo, float hi, float origin, float size, int n, int& k0, int& k1) {
+    if (!(size > 0.0f) || n <= 0 || !(lo <= hi)) return false;
+    auto edge = [&](int k) { return origin + static_cast<float>(k) * size; };
+    double e0 = std::floor((static_cast<double>(lo) - origin) / size) - 1.0;
+    double e1 = std::floor((static_cast<double>(hi) - origin) / size) + 1.0;
+    if (!(e0 > -1.0)) e0 = -1.0;
+    if (!(e0 < n)) e0 = n;
+    if (!(e1 > -1.0)) e1 = -1.0;
+    if (!(e1 < n)) e1 = n;
+    int a = static_cast<int>(e0);
+    while (a < n && edge(a + 1) < lo) ++a;
+    int b = static_cast<int>(e1);
+    while (b >= 0 && edge(b) > hi) --b;
+    k0 = std::max(a, 0);
+    k1 = std::min(b, n - 1);
+    return k0 <= k1;
+}
+
+} // namespace
+
+bool TilemapCollider::overlaps(const Aabb& area) const {
+    Vec2 o = origin();
+    int x0, x1, y0, y1;
+    if (!cellSpan(area.left, area.right, o.x, cellSize.x, width, x0, x1)) return false;
+    if (!cellSpan(area.bottom, area.top, o.y, cellSize.y, height, y0, y1)) return false;
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = x0; x <= x1; ++x)
+            if (row[x]) return true;
+    }
+    return false;
+}
+
+void PolygonCollider::setPathCount(int n) { paths_.resize(static_cast<std::size_t>(std::max(0, n))); }
+
+const std::vector<Vec2>& PolygonCollider::getPath(int index) const {
+    static const std::vector<Vec2> empty;
+    if (index < 0 || index >= pathCount()) return empty;
+    return paths_[static_cast<std::size_t>(index)];
+}
+
+void PolygonCollider::setPath(int index, const std::vector<Vec2>& points) {
+    if (index < 0) return;
+    if (index >= pathCount()) setPathCount(index + 1);
+    paths_[static_cast<std::size_t>(index)] = points;
+}
+
+ColliderBox PolygonCollider::bounds() const {
+    Affine2 m = gameObject().worldMatrix();
+    bool any = false;
+    Aabb box;
+    for (const auto& path : paths_)
+        for (Vec2 p : path) {
+            Vec2 w = m.apply(p + offset);
+            if (!any) box = {w.x, w.y, w.x, w.y};
+            box.left = std::min(box.left, w.x);
+            box.right = std::max(box.right, w.x);
+            box.bottom = std::min(box.bottom, w.y);
+            box.top = std::max(box.top, w.y);
+            any = true;
+        }
+    if (!any) {
+        Vec2 c = m.apply(offset);
+        return {c, {0, 0}};
+    }
+    return {{(box.left + box.right) * 0.5f, (box.bottom + box.top) * 0.5f},
+            {(box.right - box.left) * 0.5f, (box.top - box.bottom) * 0.5f}};
+}
+
+namespace {
+
+bool pointInPolygon(Vec2 p, const std::vector<Vec2>& poly) {
+    bool inside = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            float x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool segmentsTouch(Vec2 p1, Vec2 p2, Vec2 q1, Vec2 q2) {
+    float d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2), d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    auto onSeg = [](Vec2 a, Vec2 b, Vec2 c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    return (d1 == 0 && onSeg(q1, q2, p1)) || (d2 == 0 && onSeg(q1, q2, p2)) || (d3 == 0 && onSeg(p1, p2, q1)) ||
+           (d4 == 0 && onSeg(p1, p2, q2));
+}
+
+} // namespace
+
+bool PolygonCollider::overlaps(const Aabb& area) const {
+    if (!bounds().aabb().overlaps(area)) return false;
+    Affine2 m = gameObject().worldMatrix();
+    const Vec2 corners[4] = {{area.left, area.bottom}, {area.right, area.bottom}, {area.right, area.top},
+                             {area.left, area.top}};
+    std::vector<Vec2> world;
+    for (const auto& path : paths_) {
+        if (path.empty()) continue;
+        world.clear();
+        for (Vec2 p : path) world.push_back(m.apply(p + offset));
+        for (Vec2 w : world)
+            if (w.x >= area.left && w.x <= area.right && w.y >= area.bottom && w.y <= area.top) return true;
+        if (world.size() >= 3 && pointInPolygon(corners[0], world)) return true;
+        for (std::size_t i = 0; i < world.size(); ++i) {
+            Vec2 a = world[i], b = world[(i + 1) % world.size()];
+            for (int k = 0; k < 4; ++k)
+                if (segmentsTouch(a, b, corners[k], corners[(k + 1) % 4])) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ledge

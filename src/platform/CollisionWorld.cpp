@@ -1,0 +1,210 @@
+#include "platform/CollisionWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+
+namespace ledge {
+
+namespace {
+constexpr int kMaxCellsPerLayer = 1 << 20;
+constexpr float kMargin = 512.0f;
+
+
+void eraseValue(std::vector<Collider*>& v, Collider* c) {
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it != v.end()) v.erase(it);
+}
+} // namespace
+
+void CollisionWorld::add(Collider* c) {
+    if (c->registered_) return;
+    c->registered_ = true;
+    c->tilemap_ = dynamic_cast<const TilemapCollider*>(c) != nullptr;
+    if (c->tilemap_) {
+        tilemaps_.push_back(c); // ids grow, so the list stays in creation order
+        return;
+    }
+    boxes_.push_back(c);
+    if (gridBuilt_) insert(c);
+}
+
+void CollisionWorld::remove(Collider* c) {
+    if (!c->registered_) return;
+    c->registered_ = false;
+    if (c->dirty_) {
+        eraseValue(dirty_, c);
+        c->dirty_ = false;
+    }
+    if (c->tilemap_) {
+        eraseValue(tilemaps_, c);
+        return;
+    }
+    if (gridBuilt_) unlink(c);
+    eraseValue(boxes_, c);
+}
+
+void CollisionWorld::markDirty(Collider* c) {
+    if (!c->registered_ || c->dirty_ || !gridBuilt_ || c->tilemap_) return;
+    c->dirty_ = true;
+    dirty_.push_back(c);
+}
+
+void CollisionWorld::cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const {
+    auto cellOf = [&](float v, float origin, int n) {
+        double k = std::floor((static_cast<double>(v) - origin) / cellSize_);
+        if (!(k > 0.0)) return 0; // also catches NaN
+        if (k >= n - 1) return n - 1;
+        return static_cast<int>(k);
+    };
+    x0 = cellOf(box.left, originX_, cols_);
+    x1 = cellOf(box.right, originX_, cols_);
+    y0 = cellOf(box.bottom, originY_, rows_);
+    y1 = cellOf(box.top, originY_, rows_);
+}
+
+void CollisionWorld::insert(Collider* c) {
+    Aabb box = c->bounds().aabb();
+    int layer = c->layer();
+    if (layer < 0 || layer >= Layer::Count) layer = 0;
+    LayerGrid& grid = grids_[layer];
+    if (grid.cells.empty()) grid.cells.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+    cellRange(box, c->gridX0_, c->gridY0_, c->gridX1_, c->gridY1_);
+    c->gridLayer_ = layer;
+    bool outside = !(box.left >= originX_ && box.bottom >= originY_ &&
+                     box.right <= originX_ + cellSize_ * static_cast<float>(cols_) &&
+                     box.top <= originY_ + cellSize_ * static_cast<float>(rows_));
+    if (outside) ++outside_;
+    for (int y = c->gridY0_; y <= c->gridY1_; ++y)
+        for (int x = c->gridX0_; x <= c->gridX1_; ++x)
+            grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x)]
+                .push_back(c);
+    ++grid.count;
+    occupied_ |= layerBit(layer);
+}
+
+void CollisionWorld::unlink(Collider* c) {
+    if (c->gridLayer_ < 0) return;
+    LayerGrid& grid = grids_[c->gridLayer_];
+    for (int y = c->gridY0_; y <= c->gridY1_; ++y)
+        for (int x = c->gridX0_; x <= c->gridX1_; ++x) {
+            auto& bucket =
+                grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x)];
+            auto it = std::find(bucket.begin(), bucket.end(), c);
+            if (it != bucket.end()) {
+                *it = bucket.back();
+                bucket.pop_back();
+            }
+        }
+    if (--grid.count == 0) occupied_ &= ~layerBit(c->gridLayer_);
+    c->gridLayer_ = -1;
+}
+
+void CollisionWorld::buildGrid() {
+    for (auto& g : grids_) {
+        g.cells.clear();
+        g.count = 0;
+    }
+    occupied_ = 0;
+    outside_ = 0;
+    bool any = false;
+    Aabb all{};
+    auto extend = [&](const Aabb& b) {
+        if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.bottom) || !std::isfinite(b.top))
+            return;
+        if (!any) all = b;
+        all.left = std::min(all.left, b.left);
+        all.bottom = std::min(all.bottom, b.bottom);
+        all.right = std::max(all.right, b.right);
+        all.top = std::max(all.top, b.top);
+        any = true;
+    };
+    for (Collider* c : tilemaps_) extend(c->bounds().aabb());
+    for (Collider* c : boxes_) extend(c->bounds().aabb());
+    if (!any) all = {-kMargin, -kMargin, kMargin, kMargin};
+    originX_ = all.left - kMargin;
+    originY_ = all.bottom - kMargin;
+    double w = static_cast<double>(all.right) - all.left + 2.0 * kMargin;
+    double h = static_cast<double>(all.top) - all.bottom + 2.0 * kMargin;
+    cellSize_ = 64.0f;
+    while ((w / cellSize_ + 1.0) * (h / cellSize_ + 1.0) > kMaxCellsPerLayer) cellSize_ *= 2.0f;
+    cols_ = static_cast<int>(w / cellSize_) + 1;
+    rows_ = static_cast<int>(h / cellSize_) + 1;
+    gridBuilt_ = true;
+    for (Collider* c : boxes_) {
+        c->dirty_ = false;
+        insert(c);
+    }
+    dirty_.clear();
+}
+
+void CollisionWorld::flushDirty() {
+    if (!gridBuilt_ || (outside_ > 16 && outside_ * 4 > static_cast<int>(boxes_.size()))) {
+        buildGrid();
+        return;
+    }
+    for (Collider* c : dirty_) {
+        c->dirty_ = false;
+        int x0, y0, x1, y1;
+        cellRange(c->bounds().aabb(), x0, y0, x1, y1);
+        if (x0 == c->gridX0_ && y0 == c->gridY0_ && x1 == c->gridX1_ && y1 == c->gridY1_ &&
+            c->gridLayer_ == c->layer())
+            continue;
+        unlink(c);
+        insert(c);
+    }
+    dirty_.clear();
+}
+
+template <class Visit>
+bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
+    for (Collider* c : tilemaps_)
+        if (inLayerMask(c->layer(), mask) && c->isQueryable() && c->overlaps(area))
+            if (onHit(c)) return true;
+    if (boxes_.empty()) return false;
+    flushDirty();
+    LayerMask layers = mask & occupied_;
+    if (!layers) return false;
+    ++stamp_;
+    int x0, y0, x1, y1;
+    cellRange(area, x0, y0, x1, y1);
+    for (int layer = 0; layers; ++layer, layers >>= 1) {
+        if (!(layers & 1u)) continue;
+        LayerGrid& grid = grids_[layer];
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (Collider* c : grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) +
+                                              static_cast<std::size_t>(x)]) {
+                    if (c->stamp_ == stamp_) continue;
+                    c->stamp_ = stamp_;
+                    if (c->isQueryable() && c->overlaps(area) && onHit(c)) return true;
+                }
+    }
+    return false;
+}
+
+Collider* CollisionWorld::overlapArea(Vec2 a, Vec2 b, LayerMask mask) {
+    Collider* found = nullptr;
+    visit(Aabb::fromCorners(a, b), mask, [&](Collider* c) {
+        found = c;
+        return true;
+    });
+    return found;
+}
+
+void CollisionWorld::overlapAreaAll(Vec2 a, Vec2 b, LayerMask mask, std::vector<Collider*>& out) {
+    overlapAll(Aabb::fromCorners(a, b), mask, out);
+}
+
+void CollisionWorld::overlapAll(const Aabb& area, LayerMask mask, std::vector<Collider*>& out) {
+    std::size_t first = out.size();
+    visit(area, mask, [&](Collider* c) {
+        out.push_back(c);
+        return false;
+    });
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [](const Collider* p, const Collider* q) { return p->colliderId() < q->colliderId(); });
+}
+
+} // namespace ledge

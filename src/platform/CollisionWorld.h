@@ -1,0 +1,56 @@
+#pragma once
+// Area queries over the scene's colliders. Tilemap colliders are tested cell by cell; every other
+// collider sits in a uniform grid of buckets per layer, so a query only looks at the layers it asks
+// for and the cells it covers. Results come in creation order of the colliders.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Collider.h"
+#include "platform/Layers.h"
+#include "platform/Vec2.h"
+
+namespace ledge {
+
+class CollisionWorld {
+public:
+    void add(Collider* collider);
+    void remove(Collider* collider);
+    // The collider's object moved; its bucket is brought up to date before the next query.
+    void markDirty(Collider* collider);
+
+    // First collider (queryable, layer in mask) overlapping the rectangle with corners a and b.
+    Collider* overlapArea(Vec2 a, Vec2 b, LayerMask mask);
+    // Appends every such collider to `out`, in creation order. Never allocates once `out` has room.
+    void overlapAreaAll(Vec2 a, Vec2 b, LayerMask mask, std::vector<Collider*>& out);
+    void overlapAll(const Aabb& area, LayerMask mask, std::vector<Collider*>& out);
+
+    std::size_t colliderCount() const { return boxes_.size() + tilemaps_.size(); }
+
+private:
+    struct LayerGrid {
+        std::vector<std::vector<Collider*>> cells;
+        int count = 0;
+    };
+
+    void flushDirty();
+    void buildGrid();
+    void cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const;
+    void insert(Collider* c);
+    void unlink(Collider* c);
+    template <class Visit>
+    bool visit(const Aabb& area, LayerMask mask, Visit&& onHit);
+
+    std::vector<Collider*> tilemaps_;
+    std::vector<Collider*> boxes_;
+    std::vector<Collider*> dirty_;
+    LayerGrid grids_[Layer::Count];
+    LayerMask occupied_ = 0; // layers with at least one non-tilemap collider
+    bool gridBuilt_ = false;
+    float cellSize_ = 64.0f;
+    float originX_ = 0, originY_ = 0;
+    int cols_ = 0, rows_ = 0;
+    int outside_ = 0; // colliders clamped into the border cells; many of them trigger a rebuild
+    std::uint32_t stamp_ = 0;
+};
+
+} // namespace ledge

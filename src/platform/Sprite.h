@@ -1,0 +1,39 @@
+#pragma once
+// A sprite: what the renderer draws for an object. The game sets its visibility, colour, mirroring,
+// draw order and float parameters of its material (such as "_FlashAmount").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/Vec2.h"
+
+namespace ledge {
+
+class SpriteRenderer : public Component {
+public:
+    LEDGE_COMPONENT(SpriteRenderer)
+
+    bool visible = true;
+    Color color;
+    bool flipX = false;
+    bool flipY = false; // vertical mirroring
+    int sortingOrder = 0; // draw order: higher is drawn over lower
+    std::string image;    // picture or sprite sheet name, resolved by the renderer
+    int frame = 0;        // picture index inside `image` when no animator drives it
+    Vec2 size{16.0f, 16.0f}; // drawn size in world units
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the size that sits on the object's position
+
+    void setFloat(std::string_view name, float value);
+    float getFloat(std::string_view name, float fallback = 0.0f) const;
+
+private:
+    struct Param {
+        std::string name;
+        float value;
+    };
+    std::vector<Param> params_;
+};
+
+} // namespace ledge
