@@ -1,0 +1,95 @@
+#include "render/Png.h"
+
+#include "render/AtomicFile.h"
+#include "render/RenderError.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace ledge::render {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+[[noreturn]] void fail(std::string_view name, const std::string& message) {
+    throw RenderError(std::string(name) + ": " + message);
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) fail(path.string(), "not a readable file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) fail(path.string(), "cannot read: " + error.message());
+    if (size > kMaxPngFileBytes)
+        fail(path.string(), "file is larger than " + std::to_string(kMaxPngFileBytes) + " bytes");
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        fail(path.string(), "cannot read");
+    }
+    return bytes;
+}
+
+void appendToFile(void* context, void* data, int size) {
+    static_cast<AtomicFile*>(context)->write(data, static_cast<std::size_t>(size));
+}
+
+} // namespace
+
+Image loadPng(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    return loadPngFromMemory(bytes, path.string());
+}
+
+Image loadPngFromMemory(std::span<const std::uint8_t> bytes, std::string_view name) {
+    if (bytes.size() < kPngSignature.size() ||
+        !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
+        fail(name, "not a PNG file");
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) fail(name, "too large");
+    const int length = static_cast<int>(bytes.size());
+
+    // Check the size before decoding so a hostile header cannot make us allocate gigabytes.
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        fail(name, std::string("corrupt PNG: ") + stbi_failure_reason());
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        fail(name, "image is " + std::to_string(width) + " x " + std::to_string(height) + ", larger than " +
+                       std::to_string(kMaxImageSide) + " on a side");
+    }
+
+    const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), stbi_image_free);
+    if (!pixels) fail(name, std::string("corrupt PNG: ") + stbi_failure_reason());
+
+    Image image(width, height);
+    std::memcpy(image.bytes(), pixels.get(),
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    return image;
+}
+
+void writePng(const Image& image, const std::filesystem::path& path) {
+    if (image.width() == 0 || image.height() == 0) fail(path.string(), "cannot write an empty image as PNG");
+    AtomicFile file(path);
+    if (!stbi_write_png_to_func(appendToFile, &file, image.width(), image.height(), 4, image.bytes(),
+                                image.width() * 4)) {
+        fail(path.string(), "PNG encoding failed");
+    }
+    file.commit();
+}
+
+} // namespace ledge::render
