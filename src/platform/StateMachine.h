@@ -11,6 +11,7 @@
 //   unless the owning component is disabled. A change made by a frame handler is seen by the next
 //   frame's handler call (and already by the late step of the same frame).
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -44,6 +45,25 @@ public:
 
 private:
     std::vector<StateMachineBase*> machines_;
+};
+
+// Holds an owner's machine. Copying the owner (a template copy) gives an empty slot: the copy makes
+// its own machine in its creation step.
+template <class M>
+class MachineSlot {
+public:
+    MachineSlot() = default;
+    MachineSlot(const MachineSlot&) {}
+    MachineSlot& operator=(const MachineSlot&) { return *this; }
+    template <class Owner>
+    void create(Owner& owner) { machine_ = std::make_unique<M>(owner); }
+    M* operator->() const { return machine_.get(); }
+    M& operator*() const { return *machine_; }
+    M* get() const { return machine_.get(); }
+    explicit operator bool() const { return machine_ != nullptr; }
+
+private:
+    std::unique_ptr<M> machine_;
 };
 
 template <class Owner, class State, std::size_t StateCount>

@@ -15,15 +15,12 @@ enum class S { A, B, C, Count };
 class Machine : public Component {
 public:
     LEDGE_COMPONENT(Machine)
-    Machine() = default;
-    Machine(const Machine& o) : Component(o) {}
-
     std::vector<std::string> calls;
-    std::unique_ptr<StateMachine<Machine, S, 3>> fsm;
+    MachineSlot<StateMachine<Machine, S, 3>> fsm;
     bool changeToCInFrame = false;
 
     void create() override {
-        fsm = std::make_unique<StateMachine<Machine, S, 3>>(*this);
+        fsm.create(*this);
         fsm->bind(S::A, {&Machine::enterA, nullptr, &Machine::frameA, &Machine::exitA});
         fsm->bind(S::B, {nullptr, &Machine::timedB, &Machine::frameB, nullptr});
         fsm->bind(S::C, {&Machine::enterC, nullptr, &Machine::frameC, nullptr});

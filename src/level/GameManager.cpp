@@ -1,0 +1,74 @@
+#include "level/GameManager.h"
+
+namespace ledge {
+
+Vec2 GameManager::tileSizeOr16(const Scene& scene) {
+    Vec2 size{16.0f, 16.0f};
+    if (const GameManager* gm = instance(scene)) {
+        if (gm->TileSize.x > 0.0f) size.x = gm->TileSize.x;
+        if (gm->TileSize.y > 0.0f) size.y = gm->TileSize.y;
+    }
+    return size;
+}
+
+void GameManager::create() {
+    GameManager* registered = instance(scene());
+    if (!registered) scene().setSingleton(this);
+    else if (&registered->gameObject() != &gameObject()) gameObject().destroy();
+    scene().setTargetFrameRate(60);
+}
+
+void GameManager::remapRefs(const CloneMap& map) {
+    LevelSpawnPoint.remap(map);
+    OnPlayerDeadEvents.remap(map);
+    OnPlayerRespawnEvents.remap(map);
+    NextLevelEvents.remap(map);
+}
+
+bool GameManager::call(std::string_view operation, const EventArg&) {
+    if (operation == "PlayerDead") PlayerDead();
+    else if (operation == "PlayerRespawn") PlayerRespawn();
+    else if (operation == "NextLevel") NextLevel();
+    else if (operation == "ResetFallingPlatforms") ResetFallingPlatforms();
+    else return false;
+    return true;
+}
+
+void GameManager::PlayerDead() {
+    log("Player Dead");
+    OnPlayerDeadEvents.invoke();
+}
+
+void GameManager::PlayerRespawn() {
+    log("Player Respawn");
+    OnPlayerRespawnEvents.invoke();
+}
+
+void GameManager::NextLevel() {
+    log("Next Level");
+    NextLevelEvents.invoke();
+}
+
+void GameManager::Emit(const GameObject* particleTemplate, int amount, Vec2 position, Vec2 positionRange) {
+    if (amount < 1) return;
+    const float x0 = position.x - positionRange.x, x1 = position.x + positionRange.x;
+    const float y0 = position.y - positionRange.y, y1 = position.y + positionRange.y;
+    for (int i = 0; i < amount; ++i) {
+        // Always x first, then y: traces depend on the order of draws.
+        float x = scene().random().range(x0, x1);
+        float y = scene().random().range(y0, y1);
+        Emit(particleTemplate, Vec2{x, y});
+    }
+}
+
+void GameManager::Emit(const GameObject* particleTemplate, Vec2 position) {
+    // An absent template (the dust templates default to none) emits nothing.
+    if (!particleTemplate || particleTemplate->isDestroyed()) return;
+    scene().instantiate(*particleTemplate, Vec3(position.x, position.y, 0.0f));
+}
+
+void GameManager::ResetFallingPlatforms() {
+    // Filled in with the falling platform.
+}
+
+} // namespace ledge

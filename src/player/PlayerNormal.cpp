@@ -1,0 +1,7 @@
+#include "player/Player.h"
+
+namespace ledge {
+
+void Player::NormalUpdate() {}
+
+} // namespace ledge
