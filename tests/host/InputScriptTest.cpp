@@ -1,0 +1,182 @@
+#include "host/InputScript.h"
+#include "host/InputCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ledge::host {
+namespace {
+
+std::vector<FrameInput> playAll(const InputScript& script) {
+    std::vector<FrameInput> frames;
+    InputCursor cursor(script);
+    for (std::int64_t n = 0; !cursor.finished(n); ++n)
+        frames.push_back(cursor.at(n));
+    return frames;
+}
+
+TEST(InputScriptTest, ParsesSpansWordsCommentsAndBlankLines) {
+    const InputScript script = parseInputScript("# a walk\n"
+                                                "\n"
+                                                "3 right\n"
+                                                "  2\tRIGHT Jump   # jump while running\r\n"
+                                                "1 dash up right\n"
+                                                "2\n"
+                                                "1 left right up down jump dash shoot roar leap\n",
+                                                "walk.txt");
+    const FrameInput all{true, true, true, true, true, true, true, true, true};
+    const std::vector<InputSpan> expected = {
+        {3, FrameInput{.right = true}},
+        {2, FrameInput{.right = true, .jump = true}},
+        {1, FrameInput{.right = true, .up = true, .dash = true}},
+        {2, FrameInput{}},
+        {1, all},
+    };
+    EXPECT_EQ(script.spans(), expected);
+    EXPECT_EQ(script.frameCount(), 9);
+    EXPECT_EQ(parseInputScript("", "empty.txt").frameCount(), 0);
+    EXPECT_EQ(parseInputScript("5 left\n5 left", "merged.txt").spans(),
+              (std::vector<InputSpan>{{10, FrameInput{.left = true}}}));
+}
+
+std::string parseError(const std::string& text) {
+    try {
+        parseInputScript(text, "bad.txt");
+    } catch (const InputScriptError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(InputScriptTest, ErrorsNameTheScriptTheLineAndTheWord) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"3 right\n2 jmup\n", "bad.txt:2: unknown word 'jmup'"},
+        {"right 3\n", "bad.txt:1: expected a frame count, got 'right'"},
+        {"# ok\n\n0 jump\n", "bad.txt:3: frame count must be at least 1, got '0'"},
+        {"-4 left\n", "bad.txt:1: frame count must be at least 1, got '-4'"},
+        {"+4 left\n", "bad.txt:1: expected a frame count, got '+4'"},
+        {"4x left\n", "bad.txt:1: expected a frame count, got '4x'"},
+        {"2.5 left\n", "bad.txt:1: expected a frame count, got '2.5'"},
+        {"100000001\n", "bad.txt:1: frame count '100000001' is larger than 100000000"},
+        {"99999999999999999999999\n",
+         "bad.txt:1: frame count '99999999999999999999999' is larger than 100000000"},
+        {"60000000\n40000000 jump\n1\n", "bad.txt:3: the script is longer than 100000000 frames"},
+        {"1 jump,dash\n", "bad.txt:1: unknown word 'jump,dash'"},
+        {"1 left LEFT\n", "bad.txt:1: 'LEFT' is given twice"},
+        {"1 jump\n1 \x01\xff\n", "bad.txt:2: unknown word '\\x01\\xff'"},
+        {"1 " + std::string(1100, 'a') + "\n", "bad.txt:1: line is longer than 1024 characters"},
+        {"1 #" + std::string(1100, ' ') + "\n", "bad.txt:1: line is longer than 1024 characters"},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(parseError(text), message) << text.substr(0, 40);
+
+    try {
+        parseInputScript("1\n1\n1 fly\n", "bad.txt");
+    } catch (const InputScriptError& e) {
+        EXPECT_EQ(e.line(), 3);
+    }
+    EXPECT_EQ(parseInputScript("100000000\n", "long.txt").frameCount(), kMaxScriptFrames);
+}
+
+TEST(InputScriptTest, WritingAndParsingGiveTheSameFramesBack) {
+    std::vector<FrameInput> frames;
+    for (int n = 0; n < 200; ++n) {
+        // A pattern with runs of different lengths and every button.
+        FrameInput input;
+        input.right = n % 50 < 30;
+        input.left = n % 70 > 60;
+        input.jump = n % 17 < 3;
+        input.dash = n == 42 || n == 43;
+        input.up = n % 40 < 5;
+        input.down = n > 150 && n < 160;
+        input.shoot = n % 90 == 1;
+        input.roar = n % 33 == 0;
+        input.leap = n >= 100 && n < 104;
+        frames.push_back(input);
+    }
+    const InputScript script = InputScript::fromFrames(frames);
+    const std::string text = writeInputScript(script);
+    const InputScript back = parseInputScript(text, "written.txt");
+    EXPECT_EQ(back, script);
+    EXPECT_EQ(playAll(back), frames);
+    EXPECT_EQ(writeInputScript(back), text);
+    EXPECT_EQ(writeInputScript(parseInputScript("3 JUMP Right\n2\n1 leap left", "x")),
+              "3 right jump\n2\n1 left leap\n");
+}
+
+TEST(InputScriptTest, PressesAreDerivedAcrossSpans) {
+    const InputScript script = parseInputScript("2 right jump\n"
+                                                "1 right jump dash\n" // jump stays held: no new press
+                                                "1 jump\n"
+                                                "1\n"
+                                                "1 jump\n", // pressed again after the gap
+                                                "presses.txt");
+    const std::vector<FrameInput> frames = playAll(script);
+    ASSERT_EQ(frames.size(), 6u);
+    std::vector<bool> jumpPressed;
+    std::vector<bool> dashPressed;
+    FrameInput previous;
+    for (const FrameInput& frame : frames) {
+        jumpPressed.push_back(pressedSince(previous, frame).jump);
+        dashPressed.push_back(pressedSince(previous, frame).dash);
+        previous = frame;
+    }
+    EXPECT_EQ(jumpPressed, (std::vector<bool>{true, false, false, false, false, true}));
+    EXPECT_EQ(dashPressed, (std::vector<bool>{false, false, true, false, false, false}));
+}
+
+TEST(InputScriptTest, CursorAnswersInAnyOrderAndHoldsNothingOutside) {
+    const InputScript script = parseInputScript("2 left\n3 right\n1 jump\n", "cursor.txt");
+    InputCursor cursor(script);
+    const FrameInput left{.left = true};
+    const FrameInput right{.right = true};
+    EXPECT_EQ(cursor.at(4), right);
+    EXPECT_EQ(cursor.at(1), left);
+    EXPECT_EQ(cursor.at(5), FrameInput{.jump = true});
+    EXPECT_EQ(cursor.at(2), right);
+    EXPECT_EQ(cursor.at(6), FrameInput{});
+    EXPECT_EQ(cursor.at(-1), FrameInput{});
+    EXPECT_FALSE(cursor.finished(5));
+    EXPECT_TRUE(cursor.finished(6));
+}
+
+TEST(InputScriptTest, AppendRejectsEmptySpansAndOverlongScripts) {
+    InputScript script;
+    EXPECT_THROW(script.append(FrameInput{}, 0), std::invalid_argument);
+    script.append(FrameInput{}, kMaxScriptFrames);
+    EXPECT_THROW(script.append(FrameInput{.jump = true}), std::length_error);
+    EXPECT_EQ(script.frameCount(), kMaxScriptFrames);
+}
+
+TEST(InputScriptTest, FilesSaveAndLoadWithErrorsNamingTheFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ledge-host-files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    const InputScript script = parseInputScript("10 right\n1 jump right\n", "x");
+    saveInputScript(script, dir / "run.txt");
+    EXPECT_EQ(loadInputScript(dir / "run.txt"), script);
+
+    std::ofstream(dir / "bad.txt") << "1 left\n2 jupm\n";
+    try {
+        loadInputScript(dir / "bad.txt");
+        FAIL() << "expected an error";
+    } catch (const InputScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "bad.txt").string() + ":2: unknown word 'jupm'");
+    }
+    try {
+        loadInputScript(dir / "missing.txt");
+        FAIL() << "expected an error";
+    } catch (const InputScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "missing.txt").string() + ": not a readable file");
+    }
+    EXPECT_THROW(saveInputScript(script, dir / "no-folder" / "run.txt"), InputScriptError);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace ledge::host
