@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -189,9 +190,9 @@ void drawText(Image& dst, const Font& font, int x, int y, std::string_view text,
 
 Rect measureText(const Font& font, std::string_view text) {
     if (text.empty()) return Rect{};
-    std::size_t longest = 0;
-    std::size_t current = 0;
-    int lines = 1;
+    std::int64_t longest = 0;
+    std::int64_t current = 0;
+    std::int64_t lines = 1;
     for (const char c : text) {
         if (c == '\n') {
             ++lines;
@@ -200,8 +201,10 @@ Rect measureText(const Font& font, std::string_view text) {
             longest = std::max(longest, ++current);
         }
     }
-    const int width = longest == 0 ? 0 : static_cast<int>(longest) * font.advance() - 1;
-    return Rect{0, 0, width, lines * font.lineHeight() - 1};
+    // Clamped so that absurdly long text cannot overflow the rectangle's ints.
+    auto clamped = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT_MAX)); };
+    const std::int64_t width = longest == 0 ? 0 : longest * font.advance() - 1;
+    return Rect{0, 0, clamped(width), clamped(lines * font.lineHeight() - 1)};
 }
 
 } // namespace ledge::render
