@@ -2,6 +2,7 @@
 #include "host/InputCursor.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,7 +154,9 @@ TEST(InputScriptTest, AppendRejectsEmptySpansAndOverlongScripts) {
 }
 
 TEST(InputScriptTest, FilesSaveAndLoadWithErrorsNamingTheFile) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ledge-host-files";
+    // The process id keeps test runs of different build folders apart.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ledge-host-files-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-// A fresh folder per test, removed afterwards, so file tests never see each other's output.
+// A fresh folder per test and process, removed afterwards, so file tests never see each other's
+// output, even when several build folders run their tests at once.
 class ScratchDir {
   public:
     ScratchDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("ledge-render-" + std::string(test->test_suite_name()) + "-" + test->name());
+        path_ = std::filesystem::temp_directory_path() / ("ledge-render-" + std::to_string(::getpid()) + "-" +
+                                                          test->test_suite_name() + "-" + test->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
