@@ -1,0 +1,290 @@
+// The format-neutral half of loading: file access, caches and cycles, templates, gids of objects,
+// tileset checks and project resolution. The TMX and TMJ readers call back into it.
+#include "TiledDetail.h"
+
+#include <algorithm>
+
+namespace ledge::content {
+
+namespace detail {
+
+struct Loader::Guard {
+    Loader& l;
+    ~Guard() { l.stack_.pop_back(); }
+};
+
+void Loader::enter(const std::string& path, const Context& ctx) {
+    if (std::find(stack_.begin(), stack_.end(), path) != stack_.end()) {
+        std::string chain;
+        for (const std::string& s : stack_) chain += s + " -> ";
+        ctx.fail("file " + quote(path) + " refers back to itself (" + chain + path + ")");
+    }
+    if (stack_.size() >= limits().maxReferenceDepth)
+        ctx.fail("files refer to each other more than " + std::to_string(limits().maxReferenceDepth) + " deep");
+    stack_.push_back(path);
+}
+
+std::string Loader::read(const std::string& path, const Context& ctx, std::string_view what) {
+    budget.file(ctx);
+    std::string why;
+    auto bytes = files_.read(path, limits().maxFileBytes, why);
+    if (!bytes) ctx.fail(std::string(what) + " " + quote(path) + ": " + why);
+    return std::move(*bytes);
+}
+
+std::string Loader::resolve(const Context& ctx, std::string_view reference, std::string_view what) {
+    std::string why;
+    auto path = resolveReference(ctx.path(), reference, why);
+    if (!path) ctx.fail(std::string(what) + " " + quote(reference) + ": " + why);
+    return std::move(*path);
+}
+
+std::string Loader::image(const Context& ctx, std::string_view reference) {
+    std::string path = resolve(ctx, reference, "image");
+    if (options_.requireImages && !files_.exists(path)) ctx.fail("image " + quote(reference) + ": file not found");
+    return path;
+}
+
+std::string Loader::fileProperty(const Context& ctx, std::string_view reference) {
+    return reference.empty() ? std::string() : resolve(ctx, reference, "file");
+}
+
+Map Loader::map(const std::string& path) {
+    Context ctx(path, files_.displayName(path));
+    budget.file(ctx);
+    std::string why;
+    auto bytes = files_.read(path, limits().maxFileBytes, why);
+    if (!bytes) ctx.fail(why);
+    stack_.push_back(path);
+    Guard guard{*this};
+    Map m = sniff(*bytes, ctx) == Format::Xml ? readXmlMap(*this, ctx, *bytes) : readJsonMap(*this, ctx, *bytes);
+    m.path = path;
+    accumulateOffsets(m.layers, 0, 0);
+    return m;
+}
+
+std::shared_ptr<const Tileset> Loader::externalTileset(const Context& ctx, std::string_view reference) {
+    const std::string path = resolve(ctx, reference, "tileset");
+    if (auto it = tilesets_.find(path); it != tilesets_.end()) return it->second;
+    enter(path, ctx);
+    Guard guard{*this};
+    const std::string bytes = read(path, ctx, "tileset");
+    Context sub(path, files_.displayName(path));
+    auto t = std::make_shared<Tileset>(sniff(bytes, sub) == Format::Xml ? readXmlTileset(*this, sub, bytes)
+                                                                        : readJsonTileset(*this, sub, bytes));
+    t->source = path;
+    tilesets_.emplace(path, t);
+    return t;
+}
+
+std::shared_ptr<const TemplateData> Loader::templateFile(const Context& ctx, std::string_view reference) {
+    const std::string path = resolve(ctx, reference, "template");
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    enter(path, ctx);
+    Guard guard{*this};
+    const std::string bytes = read(path, ctx, "template");
+    Context sub(path, files_.displayName(path));
+    auto t = std::make_shared<TemplateData>(sniff(bytes, sub) == Format::Xml ? readXmlTemplate(*this, sub, bytes)
+                                                                             : readJsonTemplate(*this, sub, bytes));
+    t->object.templatePath = path;
+    t->propertyCount = countProperties(t->object.properties);
+    templates_.emplace(path, t);
+    return t;
+}
+
+void Loader::checkTilesetOrder(const std::vector<MapTileset>& tilesets, const Context& ctx) const {
+    std::uint32_t previous = 0;
+    for (const MapTileset& t : tilesets) {
+        if (t.firstGid == 0 || t.firstGid > 0x0FFFFFFFu) ctx.fail("firstgid " + std::to_string(t.firstGid) + " is out of range");
+        if (t.firstGid <= previous)
+            ctx.fail("firstgid " + std::to_string(t.firstGid) + " does not follow " + std::to_string(previous));
+        previous = t.firstGid;
+    }
+}
+
+Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const Context& ctx, bool inTemplate) {
+    budget.objects(1, ctx);
+    Object o;
+    if (parsed.templ) {
+        if (!scope.tilesets) ctx.fail("template instances are not supported here");
+        const TemplateData& t = *parsed.templ;
+        budget.properties(t.propertyCount, ctx);
+        budget.points(t.object.points.size(), ctx);
+        o = t.object;
+        if (!o.tile.empty()) {
+            // The template's gid was resolved through its own tileset list: re-home it in ours.
+            const auto& shared = t.tilesets[o.tile.tileset].tileset;
+            auto& list = *scope.tilesets;
+            auto it = std::find_if(list.begin(), list.end(), [&](const MapTileset& m) { return m.tileset == shared; });
+            if (it == list.end()) {
+                if (list.size() >= std::min<std::size_t>(limits().maxTilesets, TileRef::kNone))
+                    ctx.fail("too many tilesets (limit " + std::to_string(limits().maxTilesets) + ")");
+                list.push_back({0, shared});
+                it = list.end() - 1;
+            }
+            o.tile.tileset = static_cast<std::uint16_t>(it - list.begin());
+        }
+        Object& i = parsed.object;
+        const std::uint32_t p = parsed.present;
+        o.id = i.id;
+        o.x = i.x;
+        o.y = i.y;
+        if (p & FieldName) o.name = std::move(i.name);
+        if (p & FieldType) o.type = std::move(i.type);
+        if (p & FieldWidth) o.width = i.width;
+        if (p & FieldHeight) o.height = i.height;
+        if (p & FieldRotation) o.rotation = i.rotation;
+        if (p & FieldVisible) o.visible = i.visible;
+        if (p & FieldShape) {
+            o.shape = i.shape;
+            o.points = std::move(i.points);
+            o.text = std::move(i.text);
+            o.tile = {};
+        }
+        Properties merged = std::move(i.properties);
+        const std::size_t own = merged.size();
+        for (const Property& tp : t.object.properties) {
+            auto end = merged.begin() + std::ptrdiff_t(own);
+            if (std::none_of(merged.begin(), end, [&](const Property& q) { return q.name == tp.name; }))
+                merged.push_back(tp);
+        }
+        o.properties = std::move(merged);
+    } else {
+        o = std::move(parsed.object);
+    }
+    if (parsed.gid) {
+        if (!scope.tilesets) ctx.fail("tile objects are not supported here");
+        o.tile = GidMapper(*scope.tilesets).resolve(*parsed.gid, ctx);
+        o.shape = o.tile.empty() ? ObjectShape::Rectangle : ObjectShape::Tile;
+    }
+    if (const Project* project = inTemplate ? nullptr : options_.project) {
+        if (const ObjectType* type = project->findObjectType(o.type)) {
+            for (const Property& d : type->defaults) {
+                if (findProperty(o.properties, d.name)) continue;
+                budget.properties(countProperties(d.members) + 1, ctx);
+                o.properties.push_back(d);
+            }
+        }
+    }
+    return o;
+}
+
+void Loader::finishTileset(Tileset& t, const Context& ctx) {
+    std::stable_sort(t.tiles.begin(), t.tiles.end(), [](const Tile& a, const Tile& b) { return a.id < b.id; });
+    for (std::size_t i = 1; i < t.tiles.size(); ++i)
+        if (t.tiles[i].id == t.tiles[i - 1].id) ctx.fail("tile " + std::to_string(t.tiles[i].id) + " is listed twice");
+    for (const Tile& tile : t.tiles) {
+        Context::Scope scope(ctx, "tile " + std::to_string(tile.id));
+        if (!t.hasTile(tile.id))
+            ctx.fail("tile id is outside the tileset (tilecount " + std::to_string(t.tileCount) + ")");
+        for (const Frame& f : tile.animation)
+            if (!t.hasTile(f.tile)) ctx.fail("animation frame names tile " + std::to_string(f.tile) + ", which the tileset does not have");
+    }
+}
+
+void Loader::finishProperties(Properties& properties, const Context& ctx) {
+    budget.properties(countProperties(properties), ctx);
+    if (!options_.project) return;
+    for (Property& p : properties) {
+        Context::Scope scope(ctx, "property " + quote(p.name));
+        if (p.type == PropertyType::Class && !p.propertyType.empty())
+            resolveClass(p, 1, ctx);
+        else if (!p.propertyType.empty())
+            checkEnum(p, ctx);
+    }
+}
+
+namespace {
+
+/// Converts a member value written with another (JSON-inferred or compatible) type.
+bool coerce(Property& v, PropertyType to, Loader& loader, const Context& ctx) {
+    if (v.type == to) return true;
+    if (v.type == PropertyType::Int && to == PropertyType::Float) {
+        v.floatValue = v.intValue;
+    } else if (v.type == PropertyType::Int && to == PropertyType::Object && v.intValue >= 0) {
+        v.objectValue = std::uint32_t(v.intValue);
+    } else if (v.type == PropertyType::String && to == PropertyType::Color) {
+        if (!v.stringValue.empty()) {
+            v.colorValue = parseColor(v.stringValue);
+            if (!v.colorValue) ctx.fail("value " + quote(v.stringValue) + " is not a colour");
+        }
+        v.stringValue.clear();
+    } else if (v.type == PropertyType::String && to == PropertyType::File) {
+        v.stringValue = loader.fileProperty(ctx, v.stringValue);
+    } else {
+        return false;
+    }
+    v.type = to;
+    return true;
+}
+
+}  // namespace
+
+void Loader::resolveClass(Property& p, std::size_t depth, const Context& ctx) {
+    if (depth > limits().maxClassDepth)
+        ctx.fail("class properties nest more than " + std::to_string(limits().maxClassDepth) + " deep");
+    const ClassType* c = options_.project->findClass(p.propertyType);
+    if (!c) ctx.fail("unknown class " + quote(p.propertyType));
+    for (const Property& given : p.members)
+        if (!findProperty(c->members, given.name))
+            ctx.fail("class " + quote(c->name) + " has no member " + quote(given.name));
+    Properties out;
+    out.reserve(c->members.size());
+    for (const Property& m : c->members) {
+        Context::Scope scope(ctx, "member " + quote(m.name));
+        budget.properties(1, ctx);
+        const Property* given = findProperty(p.members, m.name);
+        Property v = given ? *given : m;
+        if (given && !coerce(v, m.type, *this, ctx))
+            ctx.fail(std::string("value is a ") + propertyTypeName(v.type) + ", class " + quote(c->name) +
+                     " wants a " + propertyTypeName(m.type));
+        v.propertyType = m.propertyType;
+        if (v.type == PropertyType::Class)
+            resolveClass(v, depth + 1, ctx);
+        else if (!v.propertyType.empty())
+            checkEnum(v, ctx);
+        out.push_back(std::move(v));
+    }
+    p.members = std::move(out);
+}
+
+void Loader::checkEnum(const Property& p, const Context& ctx) {
+    const EnumType* e = options_.project->findEnum(p.propertyType);
+    if (!e) ctx.fail("unknown enum " + quote(p.propertyType));
+    const std::size_t n = e->values.size();
+    if (e->intStorage) {
+        if (p.type != PropertyType::Int) ctx.fail("enum " + quote(e->name) + " wants an int value");
+        const std::int64_t v = p.intValue;
+        const bool ok = e->valuesAsFlags ? v >= 0 && (n >= 31 || v < (std::int64_t(1) << n)) : v >= 0 && std::size_t(v) < n;
+        if (!ok) ctx.fail("value " + std::to_string(v) + " is not in enum " + quote(e->name));
+        return;
+    }
+    if (p.type != PropertyType::String) ctx.fail("enum " + quote(e->name) + " wants a string value");
+    auto known = [&](std::string_view s) { return std::find(e->values.begin(), e->values.end(), s) != e->values.end(); };
+    if (!e->valuesAsFlags) {
+        if (!known(p.stringValue)) ctx.fail("value " + quote(p.stringValue) + " is not in enum " + quote(e->name));
+        return;
+    }
+    std::string_view rest = p.stringValue;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view flag = rest.substr(0, comma);
+        if (!known(flag)) ctx.fail("flag " + quote(flag) + " is not in enum " + quote(e->name));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+}
+
+}  // namespace detail
+
+Map loadMap(const FileSource& files, const std::string& path, const LoadOptions& options) {
+    detail::Loader loader(files, options);
+    return loader.map(path);
+}
+
+Map loadMapFile(const std::filesystem::path& file, const LoadOptions& options) {
+    const std::filesystem::path folder = file.parent_path();
+    FilesystemSource source(folder.empty() ? std::filesystem::path(".") : folder);
+    return loadMap(source, file.filename().string(), options);
+}
+
+}  // namespace ledge::content

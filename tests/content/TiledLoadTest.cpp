@@ -1,0 +1,283 @@
+// Loading every construct from fixture files in the shapes Tiled 1.8.2 saves. The .tmj fixtures
+// next to the .tmx ones were written by Tiled itself (tiled --export-map), except encodings.tmj and
+// classes.tmj, which mix what Tiled would normalise.
+#include "TiledDump.h"
+#include "content/TiledLoader.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace ledge::content {
+namespace {
+
+using testing::dataDir;
+using testing::dump;
+
+Map load(const std::string& name, const LoadOptions& options = {}) {
+    return loadMapFile(std::filesystem::path(dataDir()) / name, options);
+}
+
+const Layer& layerNamed(const Map& m, std::string_view name) {
+    for (const Layer* l : allLayers(m))
+        if (l->name == name) return *l;
+    throw std::runtime_error("no layer " + std::string(name));
+}
+
+TEST(TiledLoad, BasicMapTmx) {
+    const Map m = load("basic.tmx");
+    EXPECT_EQ(m.width, 4);
+    EXPECT_EQ(m.height, 3);
+    EXPECT_EQ(m.tileWidth, 16);
+    EXPECT_FALSE(m.infinite);
+    EXPECT_EQ(m.backgroundColor, (Color{255, 0x20, 0x30, 0x40}));
+
+    // Map properties of every type (Tiled sorts them by name when it saves).
+    EXPECT_EQ(dump(m.properties), "prop dark : bool = true\n"
+                                  "prop gravity : float = 9.5\n"
+                                  "prop lives : int = -3\n"
+                                  "prop music : file = \"music/theme.ogg\"\n"
+                                  "prop none : object = object 0\n"
+                                  "prop notes : string = \"line one\nline two\"\n"
+                                  "prop scale : float = 2\n"
+                                  "prop start : object = object 2\n"
+                                  "prop tint : color = #80ff0000\n"
+                                  "prop title : string = \"First steps\"\n");
+
+    // Embedded atlas tileset with tile data; external image collection.
+    ASSERT_EQ(m.tilesets.size(), 2u);
+    const Tileset& terrain = *m.tilesets[0].tileset;
+    EXPECT_EQ(m.tilesets[0].firstGid, 1u);
+    EXPECT_EQ(terrain.source, "");
+    EXPECT_EQ(terrain.image.source, "tiles.png");
+    EXPECT_EQ(terrain.image.width, 71);
+    EXPECT_EQ(terrain.spacing, 1);
+    EXPECT_EQ(terrain.margin, 2);
+    EXPECT_EQ(terrain.tileCount, 8);
+    EXPECT_EQ(terrain.columns, 4);
+    EXPECT_EQ(terrain.tileOffsetX, 1);
+    EXPECT_EQ(terrain.tileOffsetY, -2);
+    const Tile* spike = terrain.findTile(1);
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->type, "Spike");
+    EXPECT_EQ(findProperty(spike->properties, "damage")->intValue, 2);
+    ASSERT_EQ(spike->collision.size(), 2u);
+    EXPECT_EQ(spike->collision[0].y, 8);
+    EXPECT_EQ(spike->collision[0].height, 8);
+    EXPECT_EQ(spike->collision[1].shape, ObjectShape::Polygon);
+    EXPECT_EQ(spike->collision[1].points, (std::vector<Point>{{0, 0}, {16, 0}, {8, 8}}));
+    const Tile* anim = terrain.findTile(2);
+    ASSERT_EQ(anim->animation.size(), 2u);
+    EXPECT_EQ(anim->animation[1].tile, 3u);
+    EXPECT_EQ(anim->animation[1].durationMs, 150u);
+
+    const Tileset& items = *m.tilesets[1].tileset;
+    EXPECT_EQ(m.tilesets[1].firstGid, 9u);
+    EXPECT_EQ(items.source, "ts/items.tsx");
+    EXPECT_TRUE(items.isImageCollection());
+    EXPECT_EQ(items.findTile(0)->image.source, "ts/coin.png");
+    EXPECT_EQ(items.findTile(5)->image.source, "img/gem.png");  // "../img/gem.png" from ts/
+    EXPECT_TRUE(items.hasTile(5));
+    EXPECT_FALSE(items.hasTile(1));
+
+    // Tile layer: gids through the file's tileset list, flags apart from the tile id.
+    const Layer& ground = layerNamed(m, "Ground");
+    ASSERT_EQ(ground.kind, LayerKind::Tiles);
+    EXPECT_EQ(ground.tiles.width, 4);
+    EXPECT_EQ(ground.tiles.at(0, 0), (TileRef{0, 0, 0}));
+    EXPECT_TRUE(ground.tiles.at(2, 0).empty());
+    EXPECT_EQ(ground.tiles.at(0, 1), (TileRef{0, 1, 0}));  // gid 9: items, tile 0
+    EXPECT_EQ(ground.tiles.at(1, 1), (TileRef{1, 0, FlipHorizontal}));
+    EXPECT_EQ(ground.tiles.at(2, 1), (TileRef{2, 0, FlipVertical}));
+    EXPECT_EQ(ground.tiles.at(3, 1), (TileRef{0, 0, FlipDiagonal}));
+    EXPECT_EQ(ground.tiles.at(0, 2), (TileRef{0, 0, RotateHex120}));
+    EXPECT_EQ(ground.tiles.at(2, 2), (TileRef{5, 1, 0}));
+    EXPECT_EQ(ground.tiles.at(3, 2), (TileRef{3, 0, FlipHorizontal | FlipVertical | FlipDiagonal}));
+    EXPECT_TRUE(ground.tiles.at(4, 0).empty());
+    EXPECT_EQ(m.tileOf(ground.tiles.at(1, 0))->type, "Spike");
+
+    // A hidden layer is kept, with its look as data.
+    const Layer& decor = layerNamed(m, "Decor");
+    EXPECT_FALSE(decor.visible);
+    EXPECT_EQ(decor.opacity, 0.5);
+    EXPECT_EQ(decor.tint, (Color{0x80, 0xff, 0x80, 0x00}));
+    EXPECT_EQ(decor.parallaxX, 0.5);
+    EXPECT_EQ(decor.parallaxY, 0.75);
+    EXPECT_EQ(decor.totalOffsetX, 4);
+    EXPECT_EQ(decor.totalOffsetY, -2);
+
+    // Offsets accumulate through nested groups.
+    const Layer& things = layerNamed(m, "Things");
+    EXPECT_EQ(things.offsetX, 1);
+    EXPECT_EQ(things.totalOffsetX, 11);
+    EXPECT_EQ(things.totalOffsetY, 25);
+    EXPECT_EQ(findProperty(layerNamed(m, "Actors").properties, "zone")->stringValue, "a");
+
+    ASSERT_EQ(things.objects.size(), 10u);
+    const auto& o = things.objects;
+    EXPECT_EQ(o[0].name, "door");
+    EXPECT_EQ(o[0].type, "Door");
+    EXPECT_EQ(o[0].rotation, 90);
+    EXPECT_EQ(o[0].shape, ObjectShape::Rectangle);
+    EXPECT_EQ(o[1].shape, ObjectShape::Point);
+    EXPECT_EQ(o[2].shape, ObjectShape::Ellipse);
+    EXPECT_FALSE(o[2].visible);
+    EXPECT_EQ(o[3].shape, ObjectShape::Polygon);
+    EXPECT_EQ(o[4].shape, ObjectShape::Polyline);
+    EXPECT_EQ(o[4].points, (std::vector<Point>{{0, 0}, {-4, 3.5}}));
+    EXPECT_EQ(o[4].y, 2.25);
+    EXPECT_EQ(o[5].shape, ObjectShape::Text);
+    EXPECT_EQ(o[5].text.text, "Hello & welcome");
+    EXPECT_EQ(o[5].text.fontFamily, "mono");
+    EXPECT_EQ(o[5].text.pixelSize, 12);
+    EXPECT_TRUE(o[5].text.wrap);
+    EXPECT_TRUE(o[5].text.bold);
+    EXPECT_EQ(o[5].text.color, (Color{255, 0, 255, 0}));
+    EXPECT_EQ(o[5].text.hAlign, "center");
+    EXPECT_EQ(o[6].shape, ObjectShape::Tile);
+    EXPECT_EQ(o[6].tile, (TileRef{0, 1, 0}));
+    EXPECT_EQ(o[6].y, 48);  // bottom-left anchor, as written
+    EXPECT_EQ(o[7].tile, (TileRef{1, 0, FlipHorizontal}));
+
+    // Template instances: the template's tile (gid 6 in its own list = items tile 5) re-homed to
+    // the map's list; instance values win, template properties fill in.
+    EXPECT_EQ(o[8].id, 9u);
+    EXPECT_EQ(o[8].name, "enemy");
+    EXPECT_EQ(o[8].type, "Walker");
+    EXPECT_EQ(o[8].x, 100);
+    EXPECT_EQ(o[8].width, 16);
+    EXPECT_EQ(o[8].tile, (TileRef{5, 1, 0}));
+    EXPECT_EQ(o[8].templatePath, "tpl/enemy.tx");
+    EXPECT_EQ(dump(o[8].properties), "prop hp : int = 3\nprop speed : float = 1.5\n");
+    EXPECT_EQ(o[9].name, "boss");
+    EXPECT_EQ(dump(o[9].properties), "prop hp : int = 10\nprop speed : float = 1.5\n");
+
+    const Layer& sky = layerNamed(m, "Sky");
+    EXPECT_EQ(sky.kind, LayerKind::Image);
+    EXPECT_EQ(sky.image.source, "img/bg.png");
+    EXPECT_EQ(sky.image.height, 16);
+    EXPECT_EQ(allLayers(m).size(), 6u);
+}
+
+TEST(TiledLoad, TmjWrittenByTiledEqualsTmx) {
+    EXPECT_EQ(dump(load("basic.tmj")), dump(load("basic.tmx")));
+}
+
+TEST(TiledLoad, TsjTilesetsAndTjTemplatesEqualTsxAndTx) {
+    const Map json = load("basic-json-refs.tmj");
+    EXPECT_EQ(json.tilesets[1].tileset->source, "ts/items.tsj");
+    EXPECT_EQ(dump(json, {.templatePaths = false, .tilesetSources = false}),
+              dump(load("basic.tmx"), {.templatePaths = false, .tilesetSources = false}));
+}
+
+TEST(TiledLoad, TemplatesResolveLikeTiledsDetachTemplates) {
+    // basic-detached.tmj: `tiled --export-map json --detach-templates basic.tmx`.
+    EXPECT_EQ(dump(load("basic-detached.tmj")), dump(load("basic.tmx"), {.templatePaths = false}));
+}
+
+TEST(TiledLoad, EveryEncodingAndCompressionGivesTheSameCells) {
+    for (const char* file : {"encodings.tmx", "encodings.tmj"}) {
+        SCOPED_TRACE(file);
+        const Map m = load(file);
+        ASSERT_GE(m.layers.size(), 6u);
+        const TileGrid& first = m.layers[0].tiles;
+        EXPECT_EQ(first.cells.size(), 6u);
+        EXPECT_EQ(first.at(2, 0), (TileRef{1, 0, FlipHorizontal}));
+        EXPECT_EQ(first.at(2, 1), (TileRef{0, 0, RotateHex120}));
+        for (const Layer& l : m.layers) {
+            SCOPED_TRACE(l.name);
+            EXPECT_EQ(l.tiles.cells, first.cells);
+        }
+    }
+    EXPECT_EQ(load("encodings.tmx").layers.size(), 7u);  // the TMX one adds <tile> elements
+}
+
+TEST(TiledLoad, InfiniteChunksMergeIntoOneGridWithAnOrigin) {
+    const Map m = load("infinite.tmx");
+    EXPECT_TRUE(m.infinite);
+    const TileGrid& g = m.layers[0].tiles;
+    EXPECT_EQ(g.originX, -16);
+    EXPECT_EQ(g.originY, -16);
+    EXPECT_EQ(g.width, 48);
+    EXPECT_EQ(g.height, 32);
+    EXPECT_EQ(g.at(-1, -1), (TileRef{0, 0, 0}));
+    EXPECT_EQ(g.at(-16, -16), (TileRef{4, 0, 0}));
+    EXPECT_EQ(g.at(16, 0), (TileRef{1, 0, 0}));
+    EXPECT_EQ(g.at(19, 2), (TileRef{2, 0, FlipHorizontal}));
+    EXPECT_TRUE(g.at(0, 0).empty());
+    EXPECT_TRUE(g.at(-17, 0).empty());
+    const TileGrid& z = m.layers[1].tiles;
+    EXPECT_EQ(z.originY, -32);
+    EXPECT_EQ(z.at(1, -31), (TileRef{3, 0, 0}));
+    EXPECT_EQ(dump(load("infinite.tmj")), dump(m));
+}
+
+TEST(TiledLoad, ProjectCompletesClassesChecksEnumsAndAddsObjectTypeDefaults) {
+    const Project project = loadProjectFile(std::filesystem::path(dataDir()) / "project.tiled-project");
+    ASSERT_EQ(project.enums.size(), 2u);
+    ASSERT_EQ(project.classes.size(), 2u);
+    ASSERT_EQ(project.objectTypes.size(), 1u);
+    LoadOptions options;
+    options.project = &project;
+    const Map tmx = load("classes.tmx", options);
+    EXPECT_EQ(dump(tmx.properties), "prop facing : string <Dir> = \"right\"\n"
+                                    "prop sides : int <Sides> = 5\n"
+                                    "prop stats : class <Stats> = {\n"
+                                    "  prop dir : string <Dir> = \"left\"\n"
+                                    "  prop hp : int = 7\n"
+                                    "  prop inner : class <Inner> = {\n"
+                                    "    prop on : bool = false\n"
+                                    "    prop target : object = object 1\n"
+                                    "  }\n"
+                                    "  prop speed : float = 1.5\n"
+                                    "  prop tint : color = #ff112233\n"
+                                    "}\n");
+    EXPECT_EQ(dump(tmx.layers[1].objects[0].properties), "prop hp : int = 9\n"
+                                                         "prop facing : string <Dir> = \"left\"\n"
+                                                         "prop speed : float = 2.5\n");
+    // JSON class members carry no types: the project gives them (object id, colour).
+    EXPECT_EQ(dump(load("classes.tmj", options)), dump(tmx));
+
+    // Without a project the values stay as written (JSON members typed by their JSON kind).
+    const Map raw = load("classes.tmj");
+    EXPECT_EQ(dump(raw.properties[2].members), "prop hp : int = 7\n"
+                                               "prop inner : class = {\n"
+                                               "  prop target : int = 1\n"
+                                               "}\n"
+                                               "prop tint : string = \"#ff112233\"\n");
+    EXPECT_EQ(raw.layers[1].objects[0].properties.size(), 1u);
+}
+
+TEST(TiledLoad, MemorySourceKeepsPropertiesInFileOrderAndTakesClassAndFloatsWrittenAsIntegers) {
+    MemorySource files;
+    files.add("m.tmj", R"({"type":"map","orientation":"orthogonal","width":1,"height":1,"tilewidth":8,"tileheight":8,
+        "properties":[{"name":"z","type":"float","value":3},{"name":"a","type":"color","value":"#102030"},
+                      {"name":"m","type":"color","value":""}],
+        "layers":[{"type":"objectgroup","id":1,"name":"o","objects":[
+            {"id":4,"class":"Crate","x":1,"y":2,"properties":[{"name":"b","type":"bool","value":false}]}]}]})");
+    const Map m = loadMap(files, "m.tmj");
+    EXPECT_EQ(dump(m.properties), "prop z : float = 3\nprop a : color = #ff102030\nprop m : color = none\n");
+    EXPECT_EQ(m.layers[0].objects[0].type, "Crate");  // 1.9+ writes "class"
+}
+
+TEST(TiledLoad, RealTiledConversionMatchesWhenTiledIsInstalled) {
+    if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiled is not installed";
+    // Tiled writes into HOME and wants a private runtime folder; convert in a copy of the fixtures.
+    const auto tmp = std::filesystem::temp_directory_path() / ("ledge-tiled-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp / "xdg");
+    std::filesystem::permissions(tmp / "xdg", std::filesystem::perms::owner_all);
+    std::filesystem::copy(dataDir(), tmp / "data", std::filesystem::copy_options::recursive);
+    const std::string cmd = "HOME='" + tmp.string() + "' XDG_RUNTIME_DIR='" + (tmp / "xdg").string() +
+                            "' QT_QPA_PLATFORM=offscreen tiled --export-map json '" + (tmp / "data/basic.tmx").string() +
+                            "' '" + (tmp / "data/out.tmj").string() + "' >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    const std::string converted = rc == 0 ? dump(loadMapFile(tmp / "data/out.tmj")) : "";
+    std::filesystem::remove_all(tmp);
+    ASSERT_EQ(rc, 0) << cmd;
+    EXPECT_EQ(converted, dump(load("basic.tmx")));
+}
+
+}  // namespace
+}  // namespace ledge::content
