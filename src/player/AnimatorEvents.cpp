@@ -1,0 +1,28 @@
+#include "player/AnimatorEvents.h"
+
+#include "platform/GameObject.h"
+#include "player/Player.h"
+#include "presentation/PixelCameraController.h"
+
+namespace ledge {
+
+bool AnimatorEvents::call(std::string_view operation, const EventArg&) {
+    if (operation == "PlayerBackToNormalState") PlayerBackToNormalState();
+    else if (operation == "Shake") Shake();
+    else return false;
+    return true;
+}
+
+void AnimatorEvents::PlayerBackToNormalState() {
+    Player* player = gameObject().getComponentInParent<Player>();
+    if (!player || !player->fsm) return;
+    if (player->isIn(Player::States::Respawn)) return;
+    player->fsm->changeState(Player::States::Normal);
+}
+
+void AnimatorEvents::Shake() {
+    if (PixelCameraController* camera = PixelCameraController::instance(scene()))
+        camera->DirectionalShake({1.0f, 0.0f}, 0.1f);
+}
+
+} // namespace ledge
