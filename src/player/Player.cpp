@@ -30,8 +30,8 @@ void Player::bindStates() {
     fsm->bind(States::LedgeGrab, {&Player::LedgeGrabEnter, nullptr, &Player::LedgeGrabUpdate, nullptr});
     fsm->bind(States::LedgeClimb,
               {&Player::LedgeClimbEnter, nullptr, &Player::LedgeClimbUpdate, &Player::LedgeClimbExit});
-    fsm->bind(States::Attack, {nullptr, nullptr, &Player::AttackUpdate, nullptr});
-    fsm->bind(States::BowAttack, {nullptr, nullptr, &Player::BowAttackUpdate, nullptr});
+    fsm->bind(States::Attack, {&Player::AttackEnter, nullptr, &Player::AttackUpdate, nullptr});
+    fsm->bind(States::BowAttack, {&Player::BowAttackEnter, nullptr, &Player::BowAttackUpdate, nullptr});
 }
 
 void Player::remapRefs(const CloneMap& map) {

@@ -129,6 +129,11 @@ public:
     bool jumpBuffered() const { return jumpIsInsideBuffer; }
     Vec2 dashDirection() const { return DashDir; }
     float currentMaxFall() const { return maxFall; }
+    float wallSlideLeft() const { return wallSlideTimer; }
+    bool isSticking() const { return sticking; }
+    float forcedMoveLeft() const { return forceMoveXTimer; }
+    float roarCooldownLeft() const { return roarCooldownTimer; }
+    float shootCooldownLeft() const { return shootCooldownTimer; }
 
     // ---- state handlers, bound by state at creation
     void NormalUpdate();
@@ -148,13 +153,18 @@ public:
     void LedgeClimbEnter();
     void LedgeClimbUpdate();
     void LedgeClimbExit();
+    void AttackEnter();
     void AttackUpdate();
+    void BowAttackEnter();
     void BowAttackUpdate();
 
 private:
     void bindStates();
+    // The Normal state's searches; true when they changed state.
     bool ladderSearch();
     bool ledgeSearch();
+    void emitDust(const Ref<GameObject>& particle, int amount, Vec2 position, Vec2 range);
+    void playAnimation(const char* state);
 
     // ---- private run-time fields, in declaration order
     float respawnTimer = 0.0f;
