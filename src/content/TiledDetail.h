@@ -143,8 +143,8 @@ public:
     std::shared_ptr<const Tileset> externalTileset(const Context& ctx, std::string_view reference);
     std::shared_ptr<const TemplateData> templateFile(const Context& ctx, std::string_view reference);
 
-    /// Applies gid and template, the project's object type defaults (not for a template's own
-    /// object: its instances get them), and counts the object.
+    /// Applies gid and template and the project's object type defaults (not for a template's own
+    /// object: its instances get them). The readers count objects as they start one.
     Object finishObject(ParsedObject parsed, const ObjectScope& scope, const Context& ctx, bool inTemplate = false);
     /// Sorts and checks a tileset's tiles and frames.
     void finishTileset(Tileset& tileset, const Context& ctx);

@@ -194,8 +194,6 @@ void JsonReader::value(Property& p, const json& v, std::size_t depth) {
 
 // JSON class values carry no member types: they are inferred here (and fixed by a project).
 Properties JsonReader::members(const json& object, std::size_t depth) {
-    if (depth > L.limits().maxClassDepth)
-        ctx.fail("class properties nest more than " + std::to_string(L.limits().maxClassDepth) + " deep");
     if (!object.is_object()) ctx.fail("class value is not a JSON object");
     if (object.size() > L.limits().maxPropertiesPerList)
         ctx.fail("more than " + std::to_string(L.limits().maxPropertiesPerList) + " properties in one list");
@@ -205,6 +203,8 @@ Properties JsonReader::members(const json& object, std::size_t depth) {
         Property m;
         m.name = it.key();
         Context::Scope scope(ctx, "member " + quote(m.name));
+        if (depth > L.limits().maxClassDepth)
+            ctx.fail("class properties nest more than " + std::to_string(L.limits().maxClassDepth) + " deep");
         const json& v = it.value();
         if (v.is_boolean()) m.type = PropertyType::Bool;
         else if (v.is_number_integer()) m.type = PropertyType::Int;
@@ -223,6 +223,8 @@ Property JsonReader::property(const json& node, std::size_t depth) {
     Property p;
     p.name = str(node, "name");
     Context::Scope scope(ctx, "property " + quote(p.name));
+    if (depth > L.limits().maxClassDepth)
+        ctx.fail("class properties nest more than " + std::to_string(L.limits().maxClassDepth) + " deep");
     const std::string typeName = str(node, "type");
     auto type = parsePropertyType(typeName);
     if (!type) ctx.fail("unknown property type " + quote(typeName));
@@ -349,6 +351,7 @@ ParsedObject JsonReader::object(const json& node, bool inTileset) {
     o.id = static_cast<std::uint32_t>(integer(node, "id", 0, 0, UINT32_MAX));
     const json* name = get(node, "name");
     Context::Scope scope(ctx, objectPlace(name && name->is_string() ? name->get_ref<const std::string&>() : "", o.id));
+    L.budget.objects(1, ctx);
     if (get(node, "template")) {
         if (inTileset) ctx.fail("template instances are not supported here");
         p.templ = L.templateFile(ctx, str(node, "template"));

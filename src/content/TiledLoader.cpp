@@ -103,7 +103,6 @@ void Loader::checkTilesetOrder(const std::vector<MapTileset>& tilesets, const Co
 }
 
 Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const Context& ctx, bool inTemplate) {
-    budget.objects(1, ctx);
     Object o;
     if (parsed.templ) {
         if (!scope.tilesets) ctx.fail("template instances are not supported here");

@@ -135,6 +135,8 @@ Property XmlReader::property(xml_node node, std::size_t depth, const char* value
     Property p;
     p.name = str(node, "name");
     Context::Scope scope(ctx, "property " + quote(p.name));
+    if (depth > L.limits().maxClassDepth)
+        ctx.fail("class properties nest more than " + std::to_string(L.limits().maxClassDepth) + " deep");
     const std::string typeName = str(node, "type");
     auto type = parsePropertyType(typeName);
     if (!type) ctx.fail("unknown property type " + quote(typeName));
@@ -177,8 +179,6 @@ Property XmlReader::property(xml_node node, std::size_t depth, const char* value
         break;
     }
     case PropertyType::Class:
-        if (depth >= L.limits().maxClassDepth)
-            ctx.fail("class properties nest more than " + std::to_string(L.limits().maxClassDepth) + " deep");
         p.members = properties(node, depth + 1);
         break;
     }
@@ -305,6 +305,7 @@ ParsedObject XmlReader::object(xml_node node, bool inTileset) {
     Object& o = p.object;
     o.id = static_cast<std::uint32_t>(integer(node, "id", 0, 0, UINT32_MAX));
     Context::Scope scope(ctx, objectPlace(str(node, "name"), o.id));
+    L.budget.objects(1, ctx);
     if (auto t = attr(node, "template")) {
         if (inTileset) ctx.fail("template instances are not supported here");
         p.templ = L.templateFile(ctx, *t);

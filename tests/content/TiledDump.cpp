@@ -52,7 +52,8 @@ void props(std::ostream& o, const Properties& ps, const std::string& indent) {
 
 void tile(std::ostream& o, TileRef t) {
     if (t.empty()) o << ".";
-    else o << t.tileset << ":" << t.tile << (t.flags ? "f" + std::to_string(t.flags) : "");
+    else o << t.tileset << ":" << t.tile;
+    if (t.flags) o << "f" << int(t.flags);
 }
 
 const char* shapeName(ObjectShape s) {
@@ -141,8 +142,9 @@ std::string dump(const Map& m, const DumpOptions& opt) {
     props(o, m.properties, "  ");
     for (const MapTileset& mt : m.tilesets) {
         const Tileset& t = *mt.tileset;
-        o << "tileset firstgid " << mt.firstGid << " '" << t.name << "'" << (opt.tilesetSources ? " from '" + t.source + "'" : "")
-          << " tile " << t.tileWidth << "x" << t.tileHeight << " spacing " << t.spacing << " margin " << t.margin
+        o << "tileset firstgid " << mt.firstGid << " '" << t.name << "'";
+        if (opt.tilesetSources) o << " from '" << t.source << "'";
+        o << " tile " << t.tileWidth << "x" << t.tileHeight << " spacing " << t.spacing << " margin " << t.margin
           << " count " << t.tileCount << " columns " << t.columns << " offset " << t.tileOffsetX << "," << t.tileOffsetY
           << " align " << t.objectAlignment << " ";
         image(o, t.image);
