@@ -1,5 +1,9 @@
 #include "level/GameManager.h"
 
+#include <vector>
+
+#include "solids/FallingPlatform.h"
+
 namespace ledge {
 
 Vec2 GameManager::tileSizeOr16(const Scene& scene) {
@@ -68,7 +72,10 @@ void GameManager::Emit(const GameObject* particleTemplate, Vec2 position) {
 }
 
 void GameManager::ResetFallingPlatforms() {
-    // Filled in with the falling platform.
+    std::vector<FallingPlatform*> platforms; // rare call: a level event, not a frame step
+    scene().findAll(platforms);
+    for (FallingPlatform* p : platforms)
+        if (p->enabled) p->ResetPlatform();
 }
 
 } // namespace ledge

@@ -1,0 +1,27 @@
+#pragma once
+// Throws a falling player upward (the player's SpringBounce) and plays "Spring-Bounce". A rising
+// player passes through untouched.
+#include "platform/Animator.h"
+#include "platform/Collider.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ledge {
+
+class Player;
+
+class Spring : public Component {
+public:
+    LEDGE_COMPONENT(Spring)
+
+    bool playerCanUse = true; // whether the spring reacts to the player
+    Ref<Animator> animator;   // the spring's animation, set in the level data
+
+    void remapRefs(const CloneMap& map) override { animator.remap(map); }
+    void triggerEnter(Collider& other) override;
+
+    // Bounces a falling player.
+    void OnPlayerTrigger(Player& player);
+};
+
+} // namespace ledge
