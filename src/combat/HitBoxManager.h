@@ -1,0 +1,51 @@
+#pragma once
+// The melee hit box of a fighter: one live trigger area under its owner whose outline the attack
+// animation switches between the attack shape and nothing. Every Health the live area starts to
+// touch takes one hit per switching; the owner's own Health never does.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "combat/Health.h"
+#include "platform/Collider.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ledge {
+
+class HitBoxManager : public Component {
+public:
+    LEDGE_COMPONENT(HitBoxManager)
+
+    // Shapes the live area can take; anything other than AttackHitBox switches it off.
+    enum class hitBoxes : std::int32_t { AttackHitBox = 0, clear = 1 };
+
+    Ref<PolygonCollider> attack1; // template whose path 0 is the attack shape (level data)
+    Ref<Health> owner;            // the owner's health, never hit; found on activation if not set
+
+    void activate() override;
+    void remapRefs(const CloneMap& map) override;
+    void triggerEnter(Collider& other) override;
+    // "setHitBox" (integer argument: the hitBoxes value) and "ClearHitBox".
+    bool call(std::string_view operation, const EventArg& arg) override;
+
+    // Starts a new swing with the shape `val`, or switches the live area off for any other value.
+    void setHitBox(hitBoxes val);
+    // Switches the live area off and forgets the swing's targets; the owner's death calls this so a
+    // swing cut short does not stay live through the respawn.
+    void ClearHitBox() { setHitBox(hitBoxes::clear); }
+
+    // The live trigger area (nullptr before activation), for inspection.
+    const PolygonCollider* liveArea() const { return localCollider.get(); }
+    bool isLive() const { return localCollider && localCollider->pathCount() > 0; }
+
+private:
+    Health* targetOf(Collider& other) const;
+    int meleeDamage() const;
+
+    std::vector<Ref<PolygonCollider>> colliders; // shape table indexed by hitBoxes
+    Ref<PolygonCollider> localCollider;
+    std::vector<Ref<Health>> healthsDamaged;
+};
+
+} // namespace ledge

@@ -1,0 +1,79 @@
+#pragma once
+// An enemy that clings to solid geometry and crawls round its outline at one steady speed: along a
+// floor, up the wall ahead, across the ceiling, over the top of a wall and down its far side. It
+// never falls, turns at inner corners (a wall ahead) and wraps round outer corners (the surface
+// ends), and hurts the touching player.
+#include <cstdint>
+#include <string_view>
+
+#include "kinematics/Actor.h"
+#include "platform/Animator.h"
+#include "platform/Facings.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/StateMachine.h"
+#include "platform/Vec2.h"
+
+namespace ledge {
+
+class WallCrawlerEnemy : public Actor {
+public:
+    LEDGE_COMPONENT(WallCrawlerEnemy)
+
+    // A crawling state is named after the side its back points to: the outward side of its surface.
+    enum class States : std::int32_t { Normal = 1, Up = 2, Down = 3, Right = 0, Left = -2, Death = 4 };
+    // The machine indexes states by value modulo this count: 8 keeps Left (-2) apart from the others.
+    static constexpr std::size_t kStateCount = 8;
+    using Machine = StateMachine<WallCrawlerEnemy, States, kStateCount>;
+
+    std::int32_t DamageOnTouch = 1; // damage of one touch to the player
+    float MaxRun = 70.0f;           // crawl speed along the surface, units per second
+    float RunAccel = 1000.0f;       // approach rate of that speed, units per second per second
+    std::int32_t moveX = 0;         // travel along a floor or ceiling: -1, 0, +1
+    std::int32_t moveY = 0;         // travel along a wall: -1 (down), 0, +1 (up)
+    Facings Facing = Facings::None; // mirroring: the object's x scale is -Facing (level data sets it)
+    Ref<GameObject> SpriteHolder;   // child carrying the sprite; receives SpriteScale
+    Vec2 SpriteScale{1.0f, 1.0f};   // squash and stretch, relaxed to (1, 1) every frame
+    Ref<Animator> animator;         // plays "Normal" and "Death"
+    MachineSlot<Machine> fsm;       // created in the creation step
+
+    void create() override;
+    void activate() override;
+    void frameStep(float dt) override;
+    void lateStep(float dt) override;
+    void triggerEnter(Collider& other) override;
+    void triggerStay(Collider& other) override;
+    void remapRefs(const CloneMap& map) override;
+    // "Die".
+    bool call(std::string_view operation, const EventArg& arg) override;
+
+    // Final: stops, switches the collider off and plays "Death". Level data wires it to Health.
+    void Die();
+    // Only solid geometry holds the crawler; one-way platforms do not.
+    bool OnGround() override;
+
+    States state() const;
+    bool isIn(States s) const { return fsm && fsm->is(s); }
+
+    // ---- state handlers, bound at creation
+    void NormalUpdate();
+    void UpUpdate();
+    void DownUpdate();
+    void LeftUpdate();
+    void RightUpdate();
+
+private:
+    void bindStates();
+    // The one procedure behind the four crawling states; (surfaceX, surfaceY) points at the surface.
+    void crawl(int surfaceX, int surfaceY);
+    bool tryCorner(bool alongX, int t, int along, int normal, bool ledge);
+    bool CanCrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection);
+    bool CanCrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection);
+    void CrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
+    void CrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
+    static int snapLimit(float ex, float ey);
+    void snapToward(Vec2 offset, int maxSteps);
+    void UpdateSprite();
+};
+
+} // namespace ledge
