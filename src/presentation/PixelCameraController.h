@@ -1,12 +1,12 @@
 #pragma once
 // The level's camera: follows a target in damped whole-unit steps inside optional bounds, and adds
-// plain or directional screen shakes on request. Reached through instance().
+// plain or directional screen shakes on request. One per scene, reached through instance().
+// The renderer centres the view on the camera object's position (x, y): whole units, shake included.
 #include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
-#include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Vec2.h"
 
@@ -16,19 +16,18 @@ class PixelCameraController : public Component {
 public:
     LEDGE_COMPONENT(PixelCameraController)
 
-    Ref<GameObject> m_Target;
-    std::int32_t m_XOffset = 0;
-    std::int32_t m_YOffset = 0;
-    float m_DampTime = 0.4f;
-    bool m_EnableBounds = false;
+    Ref<GameObject> m_Target;    // followed object; the object tagged "Player" when empty at activation
+    std::int32_t m_XOffset = 0;  // added to the target's x before following
+    std::int32_t m_YOffset = 0;  // added to the target's y before following
+    float m_DampTime = 0.4f;     // seconds; each frame covers dt / m_DampTime of the distance (<= 0: at once)
+    bool m_EnableBounds = false; // clamp the follow position to the bounds below
     std::int32_t m_MinY = 0;
     std::int32_t m_MaxY = 0;
     std::int32_t m_MinX = 0;
     std::int32_t m_MaxX = 0;
 
-    static PixelCameraController* instance(const Scene& scene) {
-        return scene.singleton<PixelCameraController>().get();
-    }
+    // The registered camera of this scene, or nullptr when none is registered or it has been destroyed.
+    static PixelCameraController* instance(const Scene& scene);
 
     void create() override;
     void activate() override;
@@ -37,23 +36,33 @@ public:
     void remapRefs(const CloneMap& map) override { m_Target.remap(map); }
     bool call(std::string_view operation, const EventArg& arg) override;
 
+    // Random shake for at least `time` seconds; a running shake is never shortened.
     void Shake(float time);
+    // Shake swinging along `dir` (against it first) for at least `time` seconds.
     void DirectionalShake(Vec2 dir, float time);
+    // Ends the shake; the offset is gone from the next frame step.
     void StopShake();
+    // True in the frame whose game time has crossed a whole multiple of `interval`.
     bool OnInterval(float interval) const;
 
-    Vec2 followPosition() const { return Position; }
+    Vec2 followPosition() const { return Position; } // before the shake once the late step has run
     Vec2 shakeOffset() const { return shakeVector; }
     float shakeTimeLeft() const { return shakeTimer; }
 
 private:
+    void updateShake(float dt);
+    Vec2 plainShakeOffset(int strength) const;
+    Vec2 directionalShakeOffset(int strength);
+    void follow(float dt);
+    float followAxis(float current, float targetCoord, std::int32_t offset, std::int32_t lo, std::int32_t hi,
+                     float dt) const;
+
     Vec2 cameraPreShake;
     Vec2 shakeVector;
     Vec2 shakeDirection;
     std::int32_t lastDirectionalShake = 0;
     float shakeTimer = 0.0f;
     Vec2 Position;
-    Random shakeRandom_; // seeded from the scene's tick count at activation
 };
 
 } // namespace ledge

@@ -1,6 +1,12 @@
 #pragma once
-// The heart display: shows the player's hit points as hearts. Single instance per scene.
+// The heart display: one overlay image per hit point slot, showing a full or an empty heart, and an
+// opacity group that hides or shows the whole bar. One per scene, reached through instance().
+#include <string>
+#include <vector>
+
 #include "platform/Component.h"
+#include "platform/Overlay.h"
+#include "platform/Ref.h"
 #include "platform/Scene.h"
 
 namespace ledge {
@@ -9,19 +15,24 @@ class UIHealthBar : public Component {
 public:
     LEDGE_COMPONENT(UIHealthBar)
 
-    static UIHealthBar* instance(const Scene& scene) { return scene.singleton<UIHealthBar>().get(); }
+    std::string redHeart;                 // picture of a full heart
+    std::string greyHeart;                // picture of an empty heart
+    std::vector<Ref<OverlayImage>> hearts; // slots in display order; slot i shows hit point i + 1
+    Ref<OverlayGroup> myCG;               // opacity of the whole bar; the group on this object when empty
+
+    // The registered bar of this scene, or nullptr when none is registered or it has been destroyed.
+    static UIHealthBar* instance(const Scene& scene);
 
     void create() override;
+    void remapRefs(const CloneMap& map) override;
     bool call(std::string_view operation, const EventArg& arg) override;
 
-    void setHealthBar(int health);
+    // Shows `amount` full hearts followed by empty ones.
+    void setHealthBar(int amount);
+    // Opacity of the bar = 1.
     void SetVisible();
+    // Opacity of the bar = 0.
     void SetInVisible();
-
-    int shownHealth() const { return shown_; }
-
-private:
-    int shown_ = 0;
 };
 
 } // namespace ledge

@@ -1,0 +1,29 @@
+#pragma once
+// Shared behaviour of the credit links: on activation, ask the hosting web page to open `Url` in a
+// new window. Only http and https addresses are opened, and the address enters the script only as
+// an escaped string literal, so no address can change the script that runs.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+
+namespace ledge {
+
+class CreditLink : public Component {
+public:
+    std::string Url; // the page to open (level data; each link has its own default)
+
+    void activate() override;
+};
+
+// True when `address` starts with "http://" or "https://" (scheme in any case) and names something.
+bool isWebAddress(std::string_view address);
+
+// `text` as a double-quoted JavaScript string literal that stays one literal inside a script element.
+std::string javaScriptStringLiteral(std::string_view text);
+
+// The script that opens `address` in a new window, or nothing when it is not a web address.
+std::optional<std::string> windowOpenScript(std::string_view address);
+
+} // namespace ledge

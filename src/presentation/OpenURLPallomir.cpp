@@ -1,0 +1,3 @@
+#include "presentation/OpenURLPallomir.h"
+
+// All behaviour is shared with the other credit link, in CreditLink.cpp.

@@ -1,0 +1,13 @@
+#pragma once
+// Credit link that opens the author's profile page in the hosting web page when it is activated.
+// No address is built in: the credits level sets `Url`; an empty one only logs.
+#include "presentation/CreditLink.h"
+
+namespace ledge {
+
+class OpenURLTovarel : public CreditLink {
+public:
+    LEDGE_COMPONENT(OpenURLTovarel)
+};
+
+} // namespace ledge

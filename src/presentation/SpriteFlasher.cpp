@@ -1,0 +1,28 @@
+#include "presentation/SpriteFlasher.h"
+
+#include "platform/Scene.h"
+
+namespace ledge {
+
+bool SpriteFlasher::call(std::string_view operation, const EventArg&) {
+    if (operation != "FlashMe") return false;
+    FlashMe();
+    return true;
+}
+
+void SpriteFlasher::FlashMe() {
+    if (!spriteRenderer) {
+        logOnce(0, "There is no sprite attached to the sprite flasher");
+        return;
+    }
+    scene().stopSequence(flashRoutine);
+    flashRoutine = scene().startSequence(*this, FlashRoutine());
+}
+
+Sequence SpriteFlasher::FlashRoutine() {
+    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->setFloat("_FlashAmount", 0.5f);
+    co_await WaitSeconds{timeToFlashFor};
+    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->setFloat("_FlashAmount", 0.0f);
+}
+
+} // namespace ledge
