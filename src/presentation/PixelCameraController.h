@@ -45,7 +45,8 @@ public:
     // True in the frame whose game time has crossed a whole multiple of `interval`.
     bool OnInterval(float interval) const;
 
-    Vec2 followPosition() const { return Position; } // before the shake once the late step has run
+    // Between frames: the follow position without the shake, the current offset, the shake time left.
+    Vec2 followPosition() const { return cameraPreShake; }
     Vec2 shakeOffset() const { return shakeVector; }
     float shakeTimeLeft() const { return shakeTimer; }
 
