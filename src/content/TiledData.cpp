@@ -172,12 +172,16 @@ std::vector<std::uint32_t> decodeTileData(std::string_view encoding, std::string
     return gids;
 }
 
+GidMapper::GidMapper(const std::vector<MapTileset>& tilesets) : tilesets_(tilesets) {
+    // Entries with firstGid 0 (template-only tilesets) follow the map's own ones.
+    auto end = std::find_if(tilesets.begin(), tilesets.end(), [](const MapTileset& t) { return t.firstGid == 0; });
+    inGidSpace_ = std::size_t(end - tilesets.begin());
+}
+
 TileRef GidMapper::resolve(std::uint32_t gid, const Context& ctx) const {
     const std::uint32_t id = gid & 0x0FFFFFFFu;
     if (id == 0) return {};  // flags on an empty cell mean nothing
-    // Entries with firstGid 0 (template-only tilesets) follow the map's own ones.
-    auto end = std::find_if(tilesets_.begin(), tilesets_.end(), [](const MapTileset& t) { return t.firstGid == 0; });
-    auto it = std::upper_bound(tilesets_.begin(), end, id,
+    auto it = std::upper_bound(tilesets_.begin(), tilesets_.begin() + std::ptrdiff_t(inGidSpace_), id,
                                [](std::uint32_t v, const MapTileset& t) { return v < t.firstGid; });
     if (it == tilesets_.begin()) ctx.fail("gid " + std::to_string(gid) + " belongs to no tileset");
     --it;

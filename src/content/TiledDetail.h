@@ -86,12 +86,14 @@ std::vector<std::uint32_t> decodeTileData(std::string_view encoding, std::string
 /// Resolves gids through a file's own tileset list (entries with firstGid 0 are not in gid space).
 class GidMapper {
 public:
-    explicit GidMapper(const std::vector<MapTileset>& tilesets) : tilesets_(tilesets) {}
+    /// `tilesets` may grow while the mapper lives, but only by entries with firstGid 0.
+    explicit GidMapper(const std::vector<MapTileset>& tilesets);
     /// The tile of `gid` (flags split off); an empty ref for 0; fails for a gid no tileset has.
     TileRef resolve(std::uint32_t gid, const Context& ctx) const;
 
 private:
     const std::vector<MapTileset>& tilesets_;
+    std::size_t inGidSpace_;  // the leading entries with a firstGid
 };
 
 /// Object members a template instance may override (bits of ParsedObject::present).

@@ -133,8 +133,8 @@ json JsonReader::parse(std::string_view bytes) {
             ctx.fail("JSON nests deeper than " + std::to_string(lim.maxNesting) + " levels");
         if (event == json::parse_event_t::value || event == json::parse_event_t::object_end ||
             event == json::parse_event_t::array_end) {
-            if (++nodes > lim.maxDocumentNodes)
-                ctx.fail("JSON has more than " + std::to_string(lim.maxDocumentNodes) + " values");
+            if (++nodes > lim.maxJsonValues)
+                ctx.fail("JSON has more than " + std::to_string(lim.maxJsonValues) + " values");
         }
         return true;
     };

@@ -19,7 +19,8 @@ namespace ledge::content {
 /// Caps on what one load may read or build (all files of one map together, unless noted).
 struct Limits {
     std::size_t maxFileBytes = 64u << 20;           ///< per file
-    std::size_t maxDocumentNodes = 1u << 23;         ///< JSON values / XML markup ('<') per file
+    std::size_t maxJsonValues = 1u << 23;            ///< values of one JSON file
+    std::size_t maxXmlMarkup = 1u << 22;             ///< '<' and '=' of one XML file (elements, attributes)
     std::size_t maxNesting = 64;                     ///< JSON depth / XML element depth per file
     std::size_t maxFiles = 256;                      ///< distinct files read
     std::size_t maxReferenceDepth = 8;               ///< map -> template -> tileset -> ...

@@ -1,6 +1,6 @@
 // TMX / TSX / TX reading with pugixml.
 //
-// Before anything is read the document is bounded: markup count, element depth (walked without
+// Before anything is read the document is bounded: element and attribute count, element depth (walked without
 // recursion) and no DOCTYPE at all (pugixml never expands custom entities; refusing the
 // declaration keeps it that way). Every attribute is parsed strictly over its whole value.
 #include "TiledDetail.h"
@@ -96,9 +96,10 @@ private:
 };
 
 pugi::xml_document XmlReader::parse(std::string_view bytes) {
-    const std::size_t marks = std::size_t(std::count(bytes.begin(), bytes.end(), '<'));
-    if (marks > L.limits().maxDocumentNodes)
-        ctx.fail("XML has more than " + std::to_string(L.limits().maxDocumentNodes) + " elements");
+    // pugixml's memory grows with elements and attributes: bound both before parsing.
+    const std::size_t marks = std::size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '<' || c == '='; }));
+    if (marks > L.limits().maxXmlMarkup)
+        ctx.fail("XML has more than " + std::to_string(L.limits().maxXmlMarkup) + " elements and attributes");
     pugi::xml_document doc;
     const auto result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype,
                                         pugi::encoding_utf8);

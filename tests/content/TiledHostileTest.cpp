@@ -105,7 +105,9 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
         {"XML nested too deep", {{"m.tmx", tmx(nested("<a>", "</a>", 100))}}, "XML nests deeper than 64 elements"},
         {"JSON nested too deep", {{"m.tmj", tmj("", ",\"x\":" + nested("[", "]", 100))}}, "JSON nests deeper than 64 levels"},
         {"JSON with too many values", {{"m.tmj", tmj("", ",\"x\":" + longChain)}}, "JSON has more than 150 values",
-         [](LoadOptions& o) { o.limits.maxDocumentNodes = 150; }},
+         [](LoadOptions& o) { o.limits.maxJsonValues = 150; }},
+        {"XML with too many attributes", {{"m.tmx", tmx(R"(<a b="" c="" d="" e="" f=""/>)")}}, "XML has more than 20 elements and attributes",
+         [](LoadOptions& o) { o.limits.maxXmlMarkup = 20; }},
         {"file too large", {{"m.tmx", tmx("")}}, "m.tmx: file is larger than 64 bytes",
          [](LoadOptions& o) { o.limits.maxFileBytes = 64; }},
 

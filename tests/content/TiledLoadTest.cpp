@@ -4,6 +4,7 @@
 #include "TiledDump.h"
 #include "content/TiledLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(TiledLoad, BasicMapTmx) {
     EXPECT_EQ(things.totalOffsetY, 25);
     EXPECT_EQ(findProperty(layerNamed(m, "Actors").properties, "zone")->stringValue, "a");
 
-    ASSERT_EQ(things.objects.size(), 10u);
+    ASSERT_EQ(things.objects.size(), 11u);
     const auto& o = things.objects;
     EXPECT_EQ(o[0].name, "door");
     EXPECT_EQ(o[0].type, "Door");
@@ -152,6 +153,7 @@ TEST(TiledLoad, BasicMapTmx) {
     EXPECT_EQ(dump(o[8].properties), "prop hp : int = 3\nprop speed : float = 1.5\n");
     EXPECT_EQ(o[9].name, "boss");
     EXPECT_EQ(dump(o[9].properties), "prop hp : int = 10\nprop speed : float = 1.5\n");
+    EXPECT_EQ(o[10].tile, (TileRef{5, 1, FlipHorizontal}));  // an instance's own gid is the map's
 
     const Layer& sky = layerNamed(m, "Sky");
     EXPECT_EQ(sky.kind, LayerKind::Image);
@@ -211,6 +213,23 @@ TEST(TiledLoad, InfiniteChunksMergeIntoOneGridWithAnOrigin) {
     EXPECT_EQ(z.originY, -32);
     EXPECT_EQ(z.at(1, -31), (TileRef{3, 0, 0}));
     EXPECT_EQ(dump(load("infinite.tmj")), dump(m));
+
+    // Tiled saves JSON chunks as base64; plain arrays (its CSV form) load the same way.
+    MemorySource files;
+    files.add("t.png", "");
+    files.add("m.tmj", R"({"type":"map","orientation":"orthogonal","infinite":true,"width":1,"height":1,"tilewidth":8,
+        "tileheight":8,"tilesets":[{"firstgid":1,"name":"t","tilewidth":8,"tileheight":8,"tilecount":4,"columns":2,
+        "image":"t.png"}],"layers":[{"type":"tilelayer","id":1,"name":"L","chunks":[
+        {"x":-2,"y":-1,"width":2,"height":1,"data":[1,0]},{"x":1,"y":0,"width":1,"height":2,"data":[0,3221225474]}]}]})");
+    const Map arrays = loadMap(files, "m.tmj");
+    const TileGrid& a = arrays.layers[0].tiles;
+    EXPECT_EQ(a.originX, -2);
+    EXPECT_EQ(a.originY, -1);
+    EXPECT_EQ(a.width, 4);
+    EXPECT_EQ(a.height, 3);
+    EXPECT_EQ(a.at(-2, -1), (TileRef{0, 0, 0}));
+    EXPECT_EQ(a.at(1, 1), (TileRef{1, 0, FlipHorizontal | FlipVertical}));
+    EXPECT_EQ(std::count_if(a.cells.begin(), a.cells.end(), [](TileRef r) { return !r.empty(); }), 2);
 }
 
 TEST(TiledLoad, ProjectCompletesClassesChecksEnumsAndAddsObjectTypeDefaults) {
