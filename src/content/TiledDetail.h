@@ -155,7 +155,6 @@ public:
     /// Checks firstgid order of a file's tileset list.
     void checkTilesetOrder(const std::vector<MapTileset>& tilesets, const Context& ctx) const;
 
-    const LoadOptions& options() const { return options_; }
     const Limits& limits() const { return options_.limits; }
 
 private:

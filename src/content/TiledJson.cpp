@@ -23,6 +23,14 @@ std::string cleanMessage(std::string_view what) {
     return out;
 }
 
+/// A short form of a value for messages (containers are not dumped: they may be huge).
+std::string shown(const json& v) {
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    std::string s = cleanMessage(v.dump());
+    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+}
+
 class JsonReader {
 public:
     JsonReader(Loader& loader, Context& ctx) : L(loader), ctx(ctx) {}
@@ -71,7 +79,7 @@ private:
             ok = true;
         }
         if (!ok || x < lo || x > hi)
-            ctx.fail("'" + std::string(key) + "' = " + cleanMessage(v->dump()).substr(0, 40) +
+            ctx.fail("'" + std::string(key) + "' = " + shown(*v) +
                      " is not an integer in " + std::to_string(lo) + ".." + std::to_string(hi));
         return x;
     }
@@ -149,7 +157,7 @@ json JsonReader::parse(std::string_view bytes) {
 
 void JsonReader::value(Property& p, const json& v, std::size_t depth) {
     auto bad = [&](const char* what) { ctx.fail(std::string(propertyTypeName(p.type)) + " value " +
-                                                cleanMessage(v.dump()).substr(0, 40) + " " + what); };
+                                                shown(v) + " " + what); };
     switch (p.type) {
     case PropertyType::String:
         if (!v.is_string()) bad("is not a string");
@@ -355,7 +363,6 @@ ParsedObject JsonReader::object(const json& node, bool inTileset) {
     if (get(node, "template")) {
         if (inTileset) ctx.fail("template instances are not supported here");
         p.templ = L.templateFile(ctx, str(node, "template"));
-        o.templatePath = p.templ->object.templatePath;
     }
     auto mark = [&](const char* key, ObjectField f) {
         if (!get(node, key)) return false;
@@ -422,7 +429,7 @@ std::vector<std::uint32_t> JsonReader::data(const json* d, const json& layer, st
     gids.reserve(count);
     for (const json& v : *d) {
         if (!v.is_number_unsigned() || v.get<std::uint64_t>() > UINT32_MAX)
-            ctx.fail("tile data value #" + std::to_string(gids.size() + 1) + " " + cleanMessage(v.dump()).substr(0, 40) +
+            ctx.fail("tile data value #" + std::to_string(gids.size() + 1) + " " + shown(v) +
                      " is not a 32-bit tile id");
         gids.push_back(v.get<std::uint32_t>());
     }

@@ -8,6 +8,40 @@ namespace ledge::content {
 
 namespace detail {
 
+namespace {
+
+/// Properties by name, for lists that may hold thousands (first of equal names wins).
+class NameIndex {
+public:
+    explicit NameIndex(const Properties& list) {
+        entries_.reserve(list.size());
+        for (const Property& p : list) entries_.push_back({p.name, &p});
+        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+    const Property* find(std::string_view name) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                   [](const Entry& e, std::string_view n) { return e.first < n; });
+        return it != entries_.end() && it->first == name ? it->second : nullptr;
+    }
+
+private:
+    using Entry = std::pair<std::string_view, const Property*>;
+    std::vector<Entry> entries_;
+};
+
+/// Appends the properties of `extra` that `into` has no property of the same name for.
+void appendMissing(Properties& into, const Properties& extra) {
+    Properties added;
+    {
+        const NameIndex have(into);
+        for (const Property& e : extra)
+            if (!have.find(e.name)) added.push_back(e);
+    }
+    into.insert(into.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
+}  // namespace
+
 struct Loader::Guard {
     Loader& l;
     ~Guard() { l.stack_.pop_back(); }
@@ -140,14 +174,8 @@ Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const
             o.text = std::move(i.text);
             o.tile = {};
         }
-        Properties merged = std::move(i.properties);
-        const std::size_t own = merged.size();
-        for (const Property& tp : t.object.properties) {
-            auto end = merged.begin() + std::ptrdiff_t(own);
-            if (std::none_of(merged.begin(), end, [&](const Property& q) { return q.name == tp.name; }))
-                merged.push_back(tp);
-        }
-        o.properties = std::move(merged);
+        o.properties = std::move(i.properties);
+        appendMissing(o.properties, t.object.properties);
     } else {
         o = std::move(parsed.object);
     }
@@ -158,11 +186,8 @@ Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const
     }
     if (const Project* project = inTemplate ? nullptr : options_.project) {
         if (const ObjectType* type = project->findObjectType(o.type)) {
-            for (const Property& d : type->defaults) {
-                if (findProperty(o.properties, d.name)) continue;
-                budget.properties(countProperties(d.members) + 1, ctx);
-                o.properties.push_back(d);
-            }
+            budget.properties(countProperties(type->defaults), ctx);  // at most this many are added
+            appendMissing(o.properties, type->defaults);
         }
     }
     return o;
@@ -224,15 +249,15 @@ void Loader::resolveClass(Property& p, std::size_t depth, const Context& ctx) {
         ctx.fail("class properties nest more than " + std::to_string(limits().maxClassDepth) + " deep");
     const ClassType* c = options_.project->findClass(p.propertyType);
     if (!c) ctx.fail("unknown class " + quote(p.propertyType));
+    const NameIndex defined(c->members), written(p.members);
     for (const Property& given : p.members)
-        if (!findProperty(c->members, given.name))
-            ctx.fail("class " + quote(c->name) + " has no member " + quote(given.name));
+        if (!defined.find(given.name)) ctx.fail("class " + quote(c->name) + " has no member " + quote(given.name));
     Properties out;
     out.reserve(c->members.size());
     for (const Property& m : c->members) {
         Context::Scope scope(ctx, "member " + quote(m.name));
         budget.properties(1, ctx);
-        const Property* given = findProperty(p.members, m.name);
+        const Property* given = written.find(m.name);
         Property v = given ? *given : m;
         if (given && !coerce(v, m.type, *this, ctx))
             ctx.fail(std::string("value is a ") + propertyTypeName(v.type) + ", class " + quote(c->name) +

@@ -310,7 +310,6 @@ ParsedObject XmlReader::object(xml_node node, bool inTileset) {
     if (auto t = attr(node, "template")) {
         if (inTileset) ctx.fail("template instances are not supported here");
         p.templ = L.templateFile(ctx, *t);
-        o.templatePath = p.templ->object.templatePath;
     }
     auto mark = [&](const char* name, ObjectField f) {
         if (!node.attribute(name)) return false;
