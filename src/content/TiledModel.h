@@ -43,7 +43,8 @@ struct Property {
     bool boolValue = false;            ///< Bool
     std::optional<Color> colorValue;   ///< Color; empty when Tiled wrote "" (colour not set)
     std::uint32_t objectValue = 0;     ///< Object: id of the referenced object, 0 = none
-    Properties members;                ///< Class: members in file order (or class order once resolved)
+    Properties members;                ///< Class: TMX file order, TMJ by name (as Tiled writes JSON);
+                                       ///< definition order once a Project resolved them
 };
 
 /// The first property called `name`, or nullptr.
@@ -78,7 +79,7 @@ struct TileGrid {
 
 struct Image {
     std::string source;                 ///< root-relative path; empty = no image
-    std::int32_t width = 0, height = 0; ///< as written (0 when not written)
+    std::int32_t width = 0, height = 0; ///< as written; 0 when not (Tiled 1.8 TMJ image layers)
     std::optional<Color> transparent;   ///< colour keyed out ("trans" / "transparentcolor")
 };
 
@@ -102,7 +103,8 @@ enum class ObjectShape { Rectangle, Point, Ellipse, Polygon, Polyline, Text, Til
 struct Object {
     std::uint32_t id = 0;
     std::string name;
-    std::string type;  ///< "type" (Tiled 1.8) or "class" (1.9+)
+    std::string type;  ///< "type" (1.8) or "class" (1.9+); Tiled shows a tile object with none
+                       ///< as its tile's type (Map::tileOf), which is left to the caller
     double x = 0, y = 0, width = 0, height = 0;
     double rotation = 0;  ///< degrees, clockwise
     bool visible = true;
@@ -110,7 +112,8 @@ struct Object {
     std::vector<Point> points;  ///< Polygon / Polyline, relative to (x, y)
     TileRef tile;               ///< Tile: index into the owning Map's tilesets
     Text text;                  ///< Text
-    Properties properties;      ///< own, then the template's (instance values win)
+    Properties properties;      ///< own, then the template's, then the project's object type
+                                ///< defaults (first of equal names wins); not the tile's
     std::string templatePath;   ///< root-relative path of the template it came from; empty if none
 };
 
