@@ -146,24 +146,39 @@ TEST(Particle, FadesWithItsLifeAndDestroysItself) {
     EXPECT_GT(colourBefore.a, 0.0f);
 }
 
+// Records a particle's position and colour in every late step, including the frame it is destroyed
+// in (its object is freed only at the end of that frame).
+class ParticleWatcher : public Component {
+public:
+    LEDGE_COMPONENT(ParticleWatcher)
+    Ref<Particle> watched;
+    struct Seen {
+        float x;
+        float alpha;
+        bool destroyed;
+    };
+    std::vector<Seen> seen;
+    void lateStep(float) override {
+        if (Particle* p = watched.get())
+            seen.push_back({p->gameObject().position().x, p->gameObject().getComponent<SpriteRenderer>()->color.a,
+                            p->gameObject().isDestroyed()});
+    }
+};
+
 TEST(Particle, LastFrameNeitherMovesNorRecolours) {
     Scene scene;
-    ParticleTemplate t = makeTemplate(scene, {1, 0}, 3.0f * Scene::kFrameTime);
+    ParticleTemplate t = makeTemplate(scene, {1, 0}, 3.5f * Scene::kFrameTime);
     Particle& p = spawn(scene, t, {0, 0});
-    std::vector<float> xs;
-    std::vector<float> alphas;
-    SpriteRenderer& sprite = *p.gameObject().getComponent<SpriteRenderer>();
-    bool seenDestroyed = false;
-    for (int i = 0; i < 5 && !seenDestroyed; ++i) {
-        scene.step();
-        seenDestroyed = p.gameObject().isDestroyed();
-        xs.push_back(p.gameObject().position().x);
-        alphas.push_back(sprite.color.a);
-    }
-    ASSERT_TRUE(seenDestroyed);
-    ASSERT_GE(xs.size(), 2u);
-    EXPECT_EQ(xs.back(), xs[xs.size() - 2]);
-    EXPECT_EQ(alphas.back(), alphas[alphas.size() - 2]);
+    ParticleWatcher& watcher = scene.createObject("watcher").addComponent<ParticleWatcher>();
+    watcher.watched.reset(&p);
+    scene.runCreation();
+    test::stepFrames(scene, 6);
+    ASSERT_EQ(watcher.seen.size(), 4u);
+    EXPECT_FALSE(watcher.seen[2].destroyed);
+    EXPECT_TRUE(watcher.seen[3].destroyed);
+    EXPECT_EQ(watcher.seen[2].x, 3.0f);
+    EXPECT_EQ(watcher.seen[3].x, 3.0f);
+    EXPECT_EQ(watcher.seen[3].alpha, watcher.seen[2].alpha);
 }
 
 TEST(Particle, WithoutLifeItNeverExpiresAndKeepsItsStartingColour) {
