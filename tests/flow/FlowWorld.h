@@ -3,6 +3,8 @@
 // objects placed on them, moving solids and bumpers, and a component that records the named
 // operations an event list or a delayed call sends it.
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,19 @@ public:
     }
 };
 
+// Long one-picture clips under the given names, so an animator's state time keeps growing.
+inline std::shared_ptr<const AnimationSet> clipsNamed(std::initializer_list<const char*> names) {
+    auto set = std::make_shared<AnimationSet>();
+    for (const char* name : names) {
+        AnimationClip c;
+        c.name = name;
+        c.frames = {0};
+        c.frameDurations = {10.0f};
+        set->clips.push_back(c);
+    }
+    return set;
+}
+
 inline Recorder& addRecorder(Scene& scene) {
     GameObject& o = scene.createObject("recorder");
     Recorder& r = o.addComponent<Recorder>();
@@ -93,7 +108,7 @@ inline GameObject& addTriggerArea(Scene& scene, Vec2 center, Vec2 size, std::str
 
 inline Checkpoint& addCheckpoint(Scene& scene, Vec2 center, GameObject* spawn, bool withAnimator = true) {
     GameObject& o = addTriggerArea(scene, center, {16.0f, 16.0f}, "checkpoint");
-    if (withAnimator) o.addComponent<Animator>();
+    if (withAnimator) o.addComponent<Animator>().clips = clipsNamed({"Enabled", "Disabled"});
     Checkpoint& c = o.addComponent<Checkpoint>();
     if (spawn) c.SpawnPoint = spawn;
     scene.runCreation();
@@ -119,6 +134,7 @@ inline Spring& addSpring(Scene& scene, Vec2 center, Vec2 size) {
     GameObject& o = addTriggerArea(scene, center, size, "spring");
     Spring& s = o.addComponent<Spring>();
     s.animator = &o.addComponent<Animator>();
+    s.animator->clips = clipsNamed({"Spring-Bounce"});
     scene.runCreation();
     return s;
 }
@@ -165,7 +181,7 @@ inline FallingPlatform& addFallingPlatform(Scene& scene, Vec2 center, Vec2 size)
     o.layer = Layer::Solid;
     o.setPosition(center);
     o.addComponent<BoxCollider>().size = size;
-    scene.createObject("sprite", &o).addComponent<Animator>();
+    scene.createObject("sprite", &o).addComponent<Animator>().clips = clipsNamed({"Fall", "Idle"});
     FallingPlatform& p = o.addComponent<FallingPlatform>();
     scene.runCreation();
     return p;
