@@ -119,8 +119,12 @@ public:
     // ---- single-instance services (a per-scene slot per type)
     template <class T>
     Ref<T> singleton() const {
+        // One that is marked for destruction already counts as absent, so the next level's
+        // service built in the same frame registers itself.
         for (const auto& s : singletons_)
-            if (s.key == &typeKey<T>) return Ref<T>(static_cast<T*>(s.instance.get()));
+            if (s.key == &typeKey<T>)
+                if (Component* c = s.instance.get(); c && !c->gameObject().isDestroyed())
+                    return Ref<T>(static_cast<T*>(c));
         return {};
     }
     template <class T>
