@@ -1,0 +1,242 @@
+#include "host/Trace.h"
+
+#include "combat/Health.h"
+#include "enemies/WallCrawlerEnemy.h"
+#include "enemies/WormEnemy.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "player/Player.h"
+#include "solids/FallingPlatform.h"
+#include "solids/MovingBlock.h"
+#include "solids/MovingPlatform.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace ledge::host {
+namespace {
+
+const char* crawlerStateName(WallCrawlerEnemy::States s) {
+    switch (s) {
+    case WallCrawlerEnemy::States::Normal: return "Normal";
+    case WallCrawlerEnemy::States::Up: return "Up";
+    case WallCrawlerEnemy::States::Down: return "Down";
+    case WallCrawlerEnemy::States::Right: return "Right";
+    case WallCrawlerEnemy::States::Left: return "Left";
+    case WallCrawlerEnemy::States::Death: return "Death";
+    }
+    return "?";
+}
+
+const char* wormStateName(WormEnemy::States s) {
+    switch (s) {
+    case WormEnemy::States::Normal: return "Normal";
+    case WormEnemy::States::Death: return "Death";
+    }
+    return "?";
+}
+
+// The falling platform has no state field; its three phases follow from the trigger and the collider.
+const char* fallingPlatformState(const FallingPlatform& p) {
+    const BoxCollider* collider = p.myCollider.get();
+    if (collider && !collider->enabled) return "Fallen";
+    return p.isTriggered ? "Triggered" : "Waiting";
+}
+
+void appendInt(std::string& out, long long value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, error == std::errc{} ? static_cast<std::size_t>(end - digits) : 0);
+}
+
+void appendKey(std::string& out, std::string_view key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void appendHealth(std::string& out, const GameObject& object) {
+    appendKey(out, "health");
+    if (const Health* h = object.getComponent<Health>()) appendInt(out, h->health);
+    else out += "null";
+}
+
+// The fields every listed object starts with: its type, name and position.
+void appendObjectHead(std::string& out, std::string_view type, const GameObject& object) {
+    out += "{\"type\":";
+    appendJsonString(out, type);
+    out += ",\"name\":";
+    appendJsonString(out, object.name);
+    const Vec3 p = object.position();
+    out += ",\"x\":";
+    appendJsonNumber(out, p.x);
+    out += ",\"y\":";
+    appendJsonNumber(out, p.y);
+}
+
+void appendPlayer(std::string& out, const Player* player) {
+    if (!player) {
+        out += ",\"x\":null,\"y\":null,\"speedX\":null,\"speedY\":null,\"state\":null,\"facing\":null,"
+               "\"onGround\":null,\"health\":null";
+        return;
+    }
+    const Vec3 p = player->gameObject().position();
+    out += ",\"x\":";
+    appendJsonNumber(out, p.x);
+    out += ",\"y\":";
+    appendJsonNumber(out, p.y);
+    out += ",\"speedX\":";
+    appendJsonNumber(out, player->Speed.x);
+    out += ",\"speedY\":";
+    appendJsonNumber(out, player->Speed.y);
+    out += ",\"state\":";
+    appendJsonString(out, Player::stateName(player->state()));
+    out += ",\"facing\":";
+    appendInt(out, sign(player->Facing));
+    out += ",\"onGround\":";
+    out += player->onGround ? "true" : "false";
+    out += ',';
+    appendHealth(out, player->gameObject());
+}
+
+void appendEnemies(std::string& out, const Scene& scene) {
+    out += ",\"enemies\":[";
+    bool first = true;
+    // Scene order, whatever the kind, so the list reads like the level.
+    for (const GameObject* o : scene.objects()) {
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            const char* type = nullptr;
+            const char* state = nullptr;
+            Facings facing = Facings::None;
+            if (const auto* crawler = dynamic_cast<const WallCrawlerEnemy*>(c.get())) {
+                type = "WallCrawlerEnemy";
+                state = crawlerStateName(crawler->state());
+                facing = crawler->Facing;
+            } else if (const auto* worm = dynamic_cast<const WormEnemy*>(c.get())) {
+                type = "WormEnemy";
+                state = wormStateName(worm->state());
+                facing = worm->Facing;
+            } else {
+                continue;
+            }
+            if (!first) out += ',';
+            first = false;
+            appendObjectHead(out, type, *o);
+            out += ",\"state\":";
+            appendJsonString(out, state);
+            out += ",\"facing\":";
+            appendInt(out, sign(facing));
+            out += ',';
+            appendHealth(out, *o);
+            out += '}';
+        }
+    }
+    out += ']';
+}
+
+void appendSolids(std::string& out, const Scene& scene) {
+    out += ",\"solids\":[";
+    bool first = true;
+    for (const GameObject* o : scene.objects()) {
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            const char* type = nullptr;
+            Vec2 speed;
+            const char* state = nullptr;
+            if (const auto* platform = dynamic_cast<const MovingPlatform*>(c.get())) {
+                type = "MovingPlatform";
+                speed = platform->Speed;
+            } else if (const auto* block = dynamic_cast<const MovingBlock*>(c.get())) {
+                type = "MovingBlock";
+                speed = block->Speed;
+            } else if (const auto* falling = dynamic_cast<const FallingPlatform*>(c.get())) {
+                type = "FallingPlatform";
+                state = fallingPlatformState(*falling);
+            } else {
+                continue;
+            }
+            if (!first) out += ',';
+            first = false;
+            appendObjectHead(out, type, *o);
+            out += ",\"speedX\":";
+            appendJsonNumber(out, speed.x);
+            out += ",\"speedY\":";
+            appendJsonNumber(out, speed.y);
+            out += ",\"state\":";
+            if (state) appendJsonString(out, state);
+            else out += "null";
+            out += ',';
+            appendHealth(out, *o);
+            out += '}';
+        }
+    }
+    out += ']';
+}
+
+} // namespace
+
+void appendJsonNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    if (error != std::errc{}) {
+        out += "null";
+        return;
+    }
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void TraceWriter::appendFrame(std::string& out) {
+    const std::uint64_t stepped = scene_.frame();
+    out += "{\"frame\":";
+    appendInt(out, stepped > 0 ? static_cast<long long>(stepped - 1) : 0);
+
+    const Player* player = nullptr;
+    for (const GameObject* o : scene_.objects())
+        if (!o->isDestroyed() && o->activeInHierarchy())
+            if ((player = o->getComponent<Player>())) break;
+    appendPlayer(out, player);
+    appendEnemies(out, scene_);
+    appendSolids(out, scene_);
+
+    out += ",\"log\":[";
+    const auto& lines = scene_.log().lines();
+    if (logSeen_ > lines.size()) logSeen_ = 0; // someone cleared the log
+    for (std::size_t i = logSeen_; i < lines.size(); ++i) {
+        if (i > logSeen_) out += ',';
+        appendJsonString(out, lines[i].text);
+    }
+    logSeen_ = lines.size();
+    out += "]}\n";
+}
+
+} // namespace ledge::host

@@ -1,0 +1,40 @@
+#pragma once
+// Traces of runs: one JSON object per frame, one per line (JSON Lines), so two runs can be
+// compared byte for byte. Field by field (see apps/cli/README.md):
+//
+//   {"frame":0,"x":24,"y":41,"speedX":0,"speedY":-15,"state":"Normal","facing":1,"onGround":false,
+//    "health":3,"enemies":[{"type":"WormEnemy","name":"worm","x":80,"y":40,"state":"Normal",
+//    "facing":-1,"health":2}],"solids":[{"type":"MovingPlatform","name":"lift","x":120,"y":64,
+//    "speedX":30,"speedY":0,"state":null,"health":null}],"log":["Player Dead"]}
+//
+// Numbers are written in the shortest form that reads back to the same 32-bit float
+// (std::to_chars); values that are not finite, and fields an object does not have, are null.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ledge {
+class Scene;
+}
+
+namespace ledge::host {
+
+class TraceWriter {
+  public:
+    // The log lines already in the scene (those of level loading) go into the first frame's line.
+    explicit TraceWriter(Scene& scene) : scene_(scene) {}
+
+    // Appends the line of the frame last stepped, ending in '\n'.
+    void appendFrame(std::string& out);
+
+  private:
+    Scene& scene_; // read only; the log has no const access
+    std::size_t logSeen_ = 0;
+};
+
+// Appends `value` as a JSON number in its shortest round-trip form, or null when not finite.
+void appendJsonNumber(std::string& out, float value);
+// Appends `text` as a JSON string (quotes, backslashes and control characters escaped).
+void appendJsonString(std::string& out, std::string_view text);
+
+} // namespace ledge::host
