@@ -26,14 +26,18 @@ void HitBoxManager::activate() {
 void HitBoxManager::remapRefs(const CloneMap& map) {
     attack1.remap(map);
     owner.remap(map);
-    for (Ref<PolygonCollider>& c : colliders) c.remap(map);
+    for (Ref<PolygonCollider>& c : colliders)
+        c.remap(map);
     localCollider.remap(map);
 }
 
 bool HitBoxManager::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "setHitBox") setHitBox(static_cast<hitBoxes>(arg.i));
-    else if (operation == "ClearHitBox") ClearHitBox();
-    else return false;
+    if (operation == "setHitBox")
+        setHitBox(static_cast<hitBoxes>(arg.i));
+    else if (operation == "ClearHitBox")
+        ClearHitBox();
+    else
+        return false;
     return true;
 }
 

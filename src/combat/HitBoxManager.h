@@ -14,7 +14,7 @@
 namespace ledge {
 
 class HitBoxManager : public Component {
-public:
+  public:
     LEDGE_COMPONENT(HitBoxManager)
 
     // Shapes the live area can take; anything other than AttackHitBox switches it off.
@@ -39,7 +39,7 @@ public:
     const PolygonCollider* liveArea() const { return localCollider.get(); }
     bool isLive() const { return localCollider && localCollider->pathCount() > 0; }
 
-private:
+  private:
     Health* targetOf(Collider& other) const;
     int meleeDamage() const;
 

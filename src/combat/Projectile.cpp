@@ -20,7 +20,9 @@ int Projectile::stoppingLayer(LayerMask mask) {
     return static_cast<int>(std::bit_width(mask)) - 1;
 }
 
-void Projectile::create() { rb2D = gameObject().getComponent<Rigidbody>(); }
+void Projectile::create() {
+    rb2D = gameObject().getComponent<Rigidbody>();
+}
 
 void Projectile::activate() {
     const Vec3 p = gameObject().position();
@@ -32,7 +34,8 @@ void Projectile::activate() {
 void Projectile::remapRefs(const CloneMap& map) {
     owner.remap(map);
     rb2D.remap(map);
-    for (Ref<Health>& h : healthsDamaged) h.remap(map);
+    for (Ref<Health>& h : healthsDamaged)
+        h.remap(map);
 }
 
 bool Projectile::call(std::string_view operation, const EventArg&) {
@@ -41,7 +44,9 @@ bool Projectile::call(std::string_view operation, const EventArg&) {
     return true;
 }
 
-void Projectile::DestroyMe() { gameObject().destroy(); }
+void Projectile::DestroyMe() {
+    gameObject().destroy();
+}
 
 void Projectile::findLevelBounds() {
     // The tilemaps hold the level's geometry; beyond them a shot has nothing left to hit.
@@ -82,8 +87,10 @@ void Projectile::frameStep(float) {
         movementCounter.y -= ry;
         Position.y += ry;
     }
-    if (Rigidbody* body = rb2D.get()) body->movePosition(Position);
-    else logOnce(kNoBody, "This Projectile has no Rigidbody2D component");
+    if (Rigidbody* body = rb2D.get())
+        body->movePosition(Position);
+    else
+        logOnce(kNoBody, "This Projectile has no Rigidbody2D component");
     if (outsideLevel()) DestroyMe();
 }
 

@@ -17,13 +17,13 @@
 namespace ledge {
 
 class Projectile : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Projectile)
 
-    Vec2 Speed;                     // units per frame (not per second); the spawner mirrors x
-    std::int32_t DamageOnHit = 0;   // dealt to a target
-    LayerMask solid_layer = 0;      // its highest layer stops the projectile
-    Ref<Health> owner;              // the shooter's health, never damaged (set by the spawner)
+    Vec2 Speed;                      // units per frame (not per second); the spawner mirrors x
+    std::int32_t DamageOnHit = 0;    // dealt to a target
+    LayerMask solid_layer = 0;       // its highest layer stops the projectile
+    Ref<Health> owner;               // the shooter's health, never damaged (set by the spawner)
     float OutOfBoundsMargin = 64.0f; // how far past the level's tiles a shot may fly before it vanishes
 
     void create() override;
@@ -42,7 +42,7 @@ public:
     Vec2 position() const { return Position; }
     Vec2 remainder() const { return movementCounter; }
 
-private:
+  private:
     void findLevelBounds();
     bool outsideLevel() const;
 

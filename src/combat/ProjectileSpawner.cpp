@@ -48,7 +48,8 @@ Projectile* ProjectileSpawner::InstantiateProjectile() {
         if (owner) shot->owner = owner;
         shot->Speed.x *= s;
     }
-    if (PixelCameraController* cam = PixelCameraController::instance(scene())) cam->DirectionalShake({s, 0.0f}, 0.05f);
+    if (PixelCameraController* cam = PixelCameraController::instance(scene()))
+        cam->DirectionalShake({s, 0.0f}, 0.05f);
     return shot;
 }
 

@@ -13,7 +13,7 @@
 namespace ledge {
 
 class ProjectileSpawner : public Component {
-public:
+  public:
     LEDGE_COMPONENT(ProjectileSpawner)
 
     Ref<Health> owner;          // the shooter's health, handed to each shot; found at creation if not set

@@ -19,9 +19,12 @@ namespace {
 
 using States = WallCrawlerEnemy::States;
 
-constexpr std::size_t slotOf(States s) { return static_cast<std::size_t>(s) % WallCrawlerEnemy::kStateCount; }
+constexpr std::size_t slotOf(States s) {
+    return static_cast<std::size_t>(s) % WallCrawlerEnemy::kStateCount;
+}
 constexpr bool slotsDistinct() {
-    constexpr States all[] = {States::Normal, States::Up, States::Down, States::Right, States::Left, States::Death};
+    constexpr States all[] = {States::Normal, States::Up,   States::Down,
+                              States::Right,  States::Left, States::Death};
     for (States a : all)
         for (States b : all)
             if (a != b && slotOf(a) == slotOf(b)) return false;
@@ -45,7 +48,9 @@ void WallCrawlerEnemy::bindStates() {
     fsm->bind(States::Right, {nullptr, nullptr, &WallCrawlerEnemy::RightUpdate, nullptr});
 }
 
-void WallCrawlerEnemy::activate() { fsm->changeStateKeep(States::Normal); }
+void WallCrawlerEnemy::activate() {
+    fsm->changeStateKeep(States::Normal);
+}
 
 void WallCrawlerEnemy::remapRefs(const CloneMap& map) {
     Actor::remapRefs(map);
@@ -63,7 +68,9 @@ WallCrawlerEnemy::States WallCrawlerEnemy::state() const {
     return fsm && fsm->state() ? *fsm->state() : States::Normal;
 }
 
-void WallCrawlerEnemy::frameStep(float dt) { Actor::frameStep(dt); }
+void WallCrawlerEnemy::frameStep(float dt) {
+    Actor::frameStep(dt);
+}
 
 void WallCrawlerEnemy::lateStep(float dt) {
     if (MoveH(Speed.x * dt)) Speed.x = 0.0f;
@@ -73,7 +80,9 @@ void WallCrawlerEnemy::lateStep(float dt) {
         if (Health* h = enemy::ownHealth(*this)) h->TakeDamage(9999);
 }
 
-bool WallCrawlerEnemy::OnGround() { return CheckColAtPlace({0.0f, -1.0f}, solid_layer); }
+bool WallCrawlerEnemy::OnGround() {
+    return CheckColAtPlace({0.0f, -1.0f}, solid_layer);
+}
 
 void WallCrawlerEnemy::Die() {
     fsm->changeState(States::Death);
@@ -88,9 +97,10 @@ void WallCrawlerEnemy::NormalUpdate() {
         Vec2 offset;
         States state;
     };
-    static constexpr Attach kOrder[] = {
-        {{0.0f, -1.0f}, States::Up}, {{0.0f, 1.0f}, States::Down},
-        {{1.0f, 0.0f}, States::Left}, {{-1.0f, 0.0f}, States::Right}};
+    static constexpr Attach kOrder[] = {{{0.0f, -1.0f}, States::Up},
+                                        {{0.0f, 1.0f}, States::Down},
+                                        {{1.0f, 0.0f}, States::Left},
+                                        {{-1.0f, 0.0f}, States::Right}};
     for (const Attach& a : kOrder)
         if (CheckColAtPlace(a.offset, solid_layer)) {
             fsm->changeState(a.state);
@@ -98,10 +108,18 @@ void WallCrawlerEnemy::NormalUpdate() {
         }
 }
 
-void WallCrawlerEnemy::UpUpdate() { crawl(0, -1); }
-void WallCrawlerEnemy::DownUpdate() { crawl(0, 1); }
-void WallCrawlerEnemy::LeftUpdate() { crawl(1, 0); }
-void WallCrawlerEnemy::RightUpdate() { crawl(-1, 0); }
+void WallCrawlerEnemy::UpUpdate() {
+    crawl(0, -1);
+}
+void WallCrawlerEnemy::DownUpdate() {
+    crawl(0, 1);
+}
+void WallCrawlerEnemy::LeftUpdate() {
+    crawl(1, 0);
+}
+void WallCrawlerEnemy::RightUpdate() {
+    crawl(-1, 0);
+}
 
 void WallCrawlerEnemy::crawl(int surfaceX, int surfaceY) {
     // Floors and ceilings are travelled along x by moveX, walls along y by moveY.
@@ -112,7 +130,8 @@ void WallCrawlerEnemy::crawl(int surfaceX, int surfaceY) {
     ColliderBox box;
     if (CheckColInDir({static_cast<float>(surfaceX), static_cast<float>(surfaceY)}, solid_layer) && m != 0 &&
         colliderBox(box)) {
-        const bool ahead = CheckColAtPlace(alongX ? Vec2{2.0f * fm, 0.0f} : Vec2{0.0f, 2.0f * fm}, solid_layer);
+        const bool ahead =
+            CheckColAtPlace(alongX ? Vec2{2.0f * fm, 0.0f} : Vec2{0.0f, 2.0f * fm}, solid_layer);
         const float c = alongX ? box.center.x : box.center.y;
         const float e = alongX ? box.extents.x : box.extents.y;
         const int b = static_cast<int>(std::trunc(c));
@@ -145,7 +164,8 @@ bool WallCrawlerEnemy::tryCorner(bool alongX, int t, int along, int normal, bool
     return true;
 }
 
-bool WallCrawlerEnemy::CanCrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection) {
+bool WallCrawlerEnemy::CanCrawlVertical(std::int32_t targetX, std::int32_t hDirection,
+                                        std::int32_t vDirection) {
     const float T = GameManager::tileSizeOr16(scene()).y;
     const float y = gameObject().position().y + static_cast<float>(vDirection) * (T * 0.5f);
     const float x = static_cast<float>(targetX);
@@ -153,7 +173,8 @@ bool WallCrawlerEnemy::CanCrawlVertical(std::int32_t targetX, std::int32_t hDire
     return CollisionAtPlace({x, y}, solid_layer);
 }
 
-bool WallCrawlerEnemy::CanCrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection) {
+bool WallCrawlerEnemy::CanCrawlHorizontal(std::int32_t targetY, std::int32_t hDirection,
+                                          std::int32_t vDirection) {
     const float W = GameManager::tileSizeOr16(scene()).x;
     const float x = gameObject().position().x + static_cast<float>(hDirection) * (W * 0.5f);
     const float y = static_cast<float>(targetY);
@@ -170,7 +191,8 @@ void WallCrawlerEnemy::CrawlVertical(std::int32_t targetX, std::int32_t hDirecti
     // leaves; for a square box this is the single unit.
     const float s = ledge ? ex : std::max(1.0f, ex - ey + 1.0f);
     const float h = static_cast<float>(hDirection), v = static_cast<float>(vDirection);
-    gameObject().setPosition(Vec2{static_cast<float>(targetX) + h * (ey + 1.0f), gameObject().position().y + v * s});
+    gameObject().setPosition(
+        Vec2{static_cast<float>(targetX) + h * (ey + 1.0f), gameObject().position().y + v * s});
     Speed = {0.0f, 0.0f};
     moveX = 0;
     moveY = vDirection;
@@ -188,7 +210,8 @@ void WallCrawlerEnemy::CrawlHorizontal(std::int32_t targetY, std::int32_t hDirec
     // At an inner corner the turned box must clear the wall it leaves.
     const float s = ledge ? ex : std::max(1.0f, ey - ex + 1.0f);
     const float h = static_cast<float>(hDirection), v = static_cast<float>(vDirection);
-    gameObject().setPosition(Vec2{gameObject().position().x + h * s, static_cast<float>(targetY) + v * (ey + 1.0f)});
+    gameObject().setPosition(
+        Vec2{gameObject().position().x + h * s, static_cast<float>(targetY) + v * (ey + 1.0f)});
     Speed = {0.0f, 0.0f};
     moveX = hDirection;
     moveY = 0;
@@ -205,7 +228,8 @@ int WallCrawlerEnemy::snapLimit(float ex, float ey) {
 }
 
 void WallCrawlerEnemy::snapToward(Vec2 offset, int maxSteps) {
-    for (int i = 0; i < maxSteps && !CheckColAtPlace(offset, solid_layer); ++i) moveBy(offset.x, offset.y);
+    for (int i = 0; i < maxSteps && !CheckColAtPlace(offset, solid_layer); ++i)
+        moveBy(offset.x, offset.y);
 }
 
 void WallCrawlerEnemy::UpdateSprite() {
@@ -213,7 +237,11 @@ void WallCrawlerEnemy::UpdateSprite() {
     enemy::playAnimation(*this, animator.get(), isIn(States::Death) ? "Death" : "Normal");
 }
 
-void WallCrawlerEnemy::triggerEnter(Collider& other) { enemy::touchPlayer(*this, other, DamageOnTouch); }
-void WallCrawlerEnemy::triggerStay(Collider& other) { enemy::touchPlayer(*this, other, DamageOnTouch); }
+void WallCrawlerEnemy::triggerEnter(Collider& other) {
+    enemy::touchPlayer(*this, other, DamageOnTouch);
+}
+void WallCrawlerEnemy::triggerStay(Collider& other) {
+    enemy::touchPlayer(*this, other, DamageOnTouch);
+}
 
 } // namespace ledge

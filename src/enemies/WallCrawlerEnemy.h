@@ -17,7 +17,7 @@
 namespace ledge {
 
 class WallCrawlerEnemy : public Actor {
-public:
+  public:
     LEDGE_COMPONENT(WallCrawlerEnemy)
 
     // A crawling state is named after the side its back points to: the outward side of its surface.
@@ -62,7 +62,7 @@ public:
     void LeftUpdate();
     void RightUpdate();
 
-private:
+  private:
     void bindStates();
     // The one procedure behind the four crawling states; (surfaceX, surfaceY) points at the surface.
     void crawl(int surfaceX, int surfaceY);

@@ -15,7 +15,9 @@ void WormEnemy::create() {
     fsm->bind(States::Death, {nullptr, nullptr, &WormEnemy::DeathUpdate, nullptr});
 }
 
-void WormEnemy::activate() { fsm->changeStateKeep(States::Normal); }
+void WormEnemy::activate() {
+    fsm->changeStateKeep(States::Normal);
+}
 
 void WormEnemy::remapRefs(const CloneMap& map) {
     Actor::remapRefs(map);
@@ -29,9 +31,13 @@ bool WormEnemy::call(std::string_view operation, const EventArg&) {
     return true;
 }
 
-WormEnemy::States WormEnemy::state() const { return fsm && fsm->state() ? *fsm->state() : States::Normal; }
+WormEnemy::States WormEnemy::state() const {
+    return fsm && fsm->state() ? *fsm->state() : States::Normal;
+}
 
-void WormEnemy::Die() { fsm->changeState(States::Death); }
+void WormEnemy::Die() {
+    fsm->changeState(States::Death);
+}
 
 void WormEnemy::frameStep(float dt) {
     Actor::frameStep(dt);
@@ -64,7 +70,8 @@ void WormEnemy::NormalUpdate() {
             // Half a tile plus 2 units ahead of the position and one tile below: is there ground?
             const Vec3 p = gameObject().position();
             const Vec2 below{p.x + (T.x * 0.5f + 2.0f) * dir, p.y - T.y};
-            if (!CollisionAtPlace(below, solid_layer) && !CollisionAtPlace(below, oneway_layer)) moveX = -moveX;
+            if (!CollisionAtPlace(below, solid_layer) && !CollisionAtPlace(below, oneway_layer))
+                moveX = -moveX;
         }
     }
     const float f = onGround ? 1.0f : kAirFactor;
@@ -81,11 +88,17 @@ void WormEnemy::DeathUpdate() {
 
 void WormEnemy::UpdateSprite() {
     enemy::updateScale(*this, SpriteScale, SpriteHolder.get(), Facing);
-    if (isIn(States::Death)) enemy::playAnimation(*this, animator.get(), "Death");
-    else if (onGround) enemy::playAnimation(*this, animator.get(), moveX != 0 ? "Run" : "Idle");
+    if (isIn(States::Death))
+        enemy::playAnimation(*this, animator.get(), "Death");
+    else if (onGround)
+        enemy::playAnimation(*this, animator.get(), moveX != 0 ? "Run" : "Idle");
 }
 
-void WormEnemy::triggerEnter(Collider& other) { enemy::touchPlayer(*this, other, DamageOnTouch); }
-void WormEnemy::triggerStay(Collider& other) { enemy::touchPlayer(*this, other, DamageOnTouch); }
+void WormEnemy::triggerEnter(Collider& other) {
+    enemy::touchPlayer(*this, other, DamageOnTouch);
+}
+void WormEnemy::triggerStay(Collider& other) {
+    enemy::touchPlayer(*this, other, DamageOnTouch);
+}
 
 } // namespace ledge

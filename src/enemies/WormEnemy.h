@@ -16,7 +16,7 @@
 namespace ledge {
 
 class WormEnemy : public Actor {
-public:
+  public:
     LEDGE_COMPONENT(WormEnemy)
 
     enum class States : std::int32_t { Normal = 0, Death = 1 };
@@ -57,7 +57,7 @@ public:
     void NormalUpdate();
     void DeathUpdate();
 
-private:
+  private:
     static constexpr float kAirFactor = 0.65f;
 
     void fall(float dt);

@@ -130,7 +130,8 @@ TEST(HitBoxManager, RefusedHitsAreNotRememberedButLandedOnesAreForTheWholeSwing)
     h.invincible = false;
     target.setPosition(Vec2{12, 0});
     stepFrames(a.scene, 2);
-    EXPECT_EQ(h.health, 9) << "re-entering after the invincibility ended, in the same swing: hit, by 1 without a Player";
+    EXPECT_EQ(h.health, 9)
+        << "re-entering after the invincibility ended, in the same swing: hit, by 1 without a Player";
     for (int i = 0; i < 3; ++i) {
         target.setPosition(Vec2{60, 0});
         a.scene.step();
@@ -163,8 +164,10 @@ TEST(HitBoxManager, OnlyTheAttackValueSwitchesTheBladeOn) {
 TEST(HitBoxManager, AMissingOrEmptyAttackShapeIsOneLineAndNoBlade) {
     for (bool empty : {false, true}) {
         Arena a;
-        if (empty) a.hitBox.attack1->setPathCount(0);
-        else a.shapes.destroy();
+        if (empty)
+            a.hitBox.attack1->setPathCount(0);
+        else
+            a.shapes.destroy();
         GameObject& target = a.body("target", {12, 0});
         a.scene.runCreation();
         a.scene.step(); // the destruction is done at the end of the frame

@@ -43,7 +43,8 @@ struct Shooter {
     ProjectileSpawner& spawner;
 
     Shooter(Scene& s, Vec2 at, Projectile& arrow, Vec2 barrel = {6, 0}, float facing = 1)
-        : scene(s), body(s.createObject("shooter")), spawner(s.createObject("bow", &body).addComponent<ProjectileSpawner>()) {
+        : scene(s), body(s.createObject("shooter")),
+          spawner(s.createObject("bow", &body).addComponent<ProjectileSpawner>()) {
         body.setPosition(at);
         body.setLocalScale(Vec3(facing, 1, 1));
         body.addComponent<BoxCollider>().size = {8, 8};
@@ -125,7 +126,8 @@ TEST(Projectile, StopsAtTheFirstWallItTouches) {
                            }); // the wall's face at x = 96
     Shooter s(scene, {20, 24}, addArrowTemplate(scene, {3, 0}));
     const std::vector<Vec2> path = track(scene, s.fire());
-    EXPECT_EQ(path.back().x, 92.0f) << "26, 29, ..., 92 last, its box one unit short of the face; at 95 it touches";
+    EXPECT_EQ(path.back().x, 92.0f)
+        << "26, 29, ..., 92 last, its box one unit short of the face; at 95 it touches";
 }
 
 TEST(Projectile, FiredLeftItIsMirroredAndItsRemaindersRoundToEven) {
@@ -138,7 +140,8 @@ TEST(Projectile, FiredLeftItIsMirroredAndItsRemaindersRoundToEven) {
     EXPECT_EQ(shot.Speed, (Vec2{-2.5f, 0.5f}));
     EXPECT_EQ(cam.shakeTimeLeft(), 0.05f);
     scene.step();
-    EXPECT_EQ(shot.position(), (Vec2{92, 50})) << "94.5 rounds to even on activation, then a step of -2.5 rounds to -2";
+    EXPECT_EQ(shot.position(), (Vec2{92, 50}))
+        << "94.5 rounds to even on activation, then a step of -2.5 rounds to -2";
     std::vector<Vec2> steps;
     for (int i = 0; i < 4; ++i) {
         const Vec2 before = shot.position();
@@ -182,7 +185,8 @@ TEST(Projectile, WithAnEmptySetNothingStopsItButItVanishesPastTheLevel) {
     Projectile& arrow = addArrowTemplate(scene, {4, 0}, 0);
     Shooter s(scene, {20, 24}, arrow);
     const std::vector<Vec2> path = track(scene, s.fire());
-    EXPECT_GT(path.back().x, 160.0f + arrow.OutOfBoundsMargin - 4.0f) << "flew through the wall and beyond the level";
+    EXPECT_GT(path.back().x, 160.0f + arrow.OutOfBoundsMargin - 4.0f)
+        << "flew through the wall and beyond the level";
     EXPECT_LE(path.back().x, 160.0f + arrow.OutOfBoundsMargin + 4.0f) << "and vanished once past the margin";
 }
 
@@ -236,7 +240,8 @@ TEST(SpawnerAndProjectile, MissingReferencesAreOneLineEachAndNoShot) {
     ProjectileSpawner& spawner = orphan.addComponent<ProjectileSpawner>();
     scene.runCreation();
     EXPECT_EQ(scene.log().count("This projectileSpawner has no owner/health attached to it"), 1u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(spawner.InstantiateProjectile(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(spawner.InstantiateProjectile(), nullptr);
     spawner.projectile = &arrow;
     spawner.gunBarrel = &orphan;
     EXPECT_EQ(spawner.InstantiateProjectile(), nullptr) << "no parent to face by";

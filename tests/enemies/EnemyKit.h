@@ -15,8 +15,7 @@
 
 namespace ledge::test {
 
-template <class T>
-T& addEnemy(Scene& scene, Vec2 center, Vec2 size, int maxHealth, std::string name) {
+template <class T> T& addEnemy(Scene& scene, Vec2 center, Vec2 size, int maxHealth, std::string name) {
     GameObject& o = scene.createObject(std::move(name));
     o.layer = Layer::Default;
     o.setPosition(center);
@@ -59,8 +58,12 @@ inline WormEnemy& addWorm(Scene& scene, Vec2 feet, int maxHealth = 3, std::strin
     return addEnemy<WormEnemy>(scene, {feet.x, feet.y + size.y * 0.5f}, size, maxHealth, std::move(name));
 }
 
-inline Health& healthOf(const Component& c) { return *c.gameObject().getComponent<Health>(); }
+inline Health& healthOf(const Component& c) {
+    return *c.gameObject().getComponent<Health>();
+}
 
-inline Vec2 pos(const Component& c) { return c.gameObject().position().xy(); }
+inline Vec2 pos(const Component& c) {
+    return c.gameObject().position().xy();
+}
 
 } // namespace ledge::test

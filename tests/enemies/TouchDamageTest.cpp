@@ -23,7 +23,10 @@ struct EnemyKind {
 };
 
 const std::vector<EnemyKind> kEnemies = {
-    {"crawler", [](Scene& s, Vec2 feet) -> Actor& { return addCrawler(s, {feet.x + 6, feet.y + 4}); }},
+    {"crawler",
+     [](Scene& s, Vec2 feet) -> Actor& {
+         return addCrawler(s, {feet.x + 6, feet.y + 4});
+     }},
     {"worm",
      [](Scene& s, Vec2 feet) -> Actor& {
          WormEnemy& w = addWorm(s, {feet.x + 6, feet.y});
@@ -35,7 +38,8 @@ const std::vector<EnemyKind> kEnemies = {
 // Frames an invincibility of `seconds` lasts, counted down by the frame time in 32-bit floats.
 int invincibleFrames(float seconds, float dt) {
     int n = 0;
-    for (float t = seconds; t > 0.0f; t -= dt) ++n;
+    for (float t = seconds; t > 0.0f; t -= dt)
+        ++n;
     return n;
 }
 

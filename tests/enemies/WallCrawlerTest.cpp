@@ -12,12 +12,18 @@ using States = WallCrawlerEnemy::States;
 
 const char* name(States s) {
     switch (s) {
-    case States::Normal: return "Normal";
-    case States::Up: return "Up";
-    case States::Down: return "Down";
-    case States::Left: return "Left";
-    case States::Right: return "Right";
-    case States::Death: return "Death";
+    case States::Normal:
+        return "Normal";
+    case States::Up:
+        return "Up";
+    case States::Down:
+        return "Down";
+    case States::Left:
+        return "Left";
+    case States::Right:
+        return "Right";
+    case States::Death:
+        return "Death";
     }
     return "?";
 }
@@ -25,11 +31,16 @@ const char* name(States s) {
 // The side the surface of a crawling state lies on.
 Vec2 surfaceSide(States s) {
     switch (s) {
-    case States::Up: return {0, -1};
-    case States::Down: return {0, 1};
-    case States::Left: return {1, 0};
-    case States::Right: return {-1, 0};
-    default: return {0, 0};
+    case States::Up:
+        return {0, -1};
+    case States::Down:
+        return {0, 1};
+    case States::Left:
+        return {1, 0};
+    case States::Right:
+        return {-1, 0};
+    default:
+        return {0, 0};
     }
 }
 
@@ -50,7 +61,8 @@ std::vector<Turn> crawlCorners(Scene& scene, WallCrawlerEnemy& c, int corners, i
         EXPECT_FALSE(healthOf(c).dead) << "frame " << f;
         EXPECT_FALSE(c.CollisionSelf(kSolid)) << "frame " << f << " in " << name(c.state());
         if (c.state() != States::Normal) {
-            EXPECT_TRUE(c.CheckColInDir(surfaceSide(c.state()), kSolid)) << "frame " << f << " in " << name(c.state());
+            EXPECT_TRUE(c.CheckColInDir(surfaceSide(c.state()), kSolid))
+                << "frame " << f << " in " << name(c.state());
         }
         if (c.state() != last && last != States::Normal)
             turns.push_back({c.state(), pos(c), c.gameObject().rotation()});
@@ -63,8 +75,8 @@ void expectTurns(const std::vector<Turn>& got, const std::vector<Turn>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(name(got[i].state), std::string(name(want[i].state))) << "corner " << i;
-        EXPECT_EQ(got[i].position, want[i].position) << "corner " << i << " at (" << got[i].position.x << ", "
-                                                     << got[i].position.y << ")";
+        EXPECT_EQ(got[i].position, want[i].position)
+            << "corner " << i << " at (" << got[i].position.x << ", " << got[i].position.y << ")";
         EXPECT_EQ(got[i].rotation, want[i].rotation) << "corner " << i;
     }
 }
@@ -114,10 +126,10 @@ TEST(WallCrawler, GoesOnceRoundTheInsideOfARoom) {
     WallCrawlerEnemy& c = addCrawler(scene, {72, 20}, {.moveX = 1});
     // Each inner corner stands the crawler on the wall ahead, one unit off the surface it leaves.
     expectTurns(crawlCorners(scene, c, 4), {
-                                               {States::Left, {140, 21}, 90},   // up the right wall
-                                               {States::Down, {139, 76}, 180},  // along the ceiling
-                                               {States::Right, {20, 75}, -90},  // down the left wall
-                                               {States::Up, {21, 20}, 0},       // back on the floor
+                                               {States::Left, {140, 21}, 90},  // up the right wall
+                                               {States::Down, {139, 76}, 180}, // along the ceiling
+                                               {States::Right, {20, 75}, -90}, // down the left wall
+                                               {States::Up, {21, 20}, 0},      // back on the floor
                                            });
 }
 
@@ -130,7 +142,8 @@ TEST(WallCrawler, AWideBoxClearsTheSurfaceItLeavesAtInnerCorners) {
     const std::vector<Turn> turns = crawlCorners(scene, c, 4);
     ASSERT_EQ(turns.size(), 4u);
     EXPECT_EQ(turns[0].state, States::Left);
-    EXPECT_EQ(turns[0].position, (Vec2{141, 23})) << "risen by 6 - 3 + 1 = 4: its bottom one unit above the floor";
+    EXPECT_EQ(turns[0].position, (Vec2{141, 23}))
+        << "risen by 6 - 3 + 1 = 4: its bottom one unit above the floor";
     EXPECT_EQ(turns[3].state, States::Up);
 }
 

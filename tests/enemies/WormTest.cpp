@@ -56,8 +56,10 @@ TEST(Worm, PatrolsAPlatformFromEdgeToEdge) {
         const std::vector<float> right = turnsFrom(steps, 1), left = turnsFrom(steps, -1);
         ASSERT_GE(right.size(), 2u) << platform;
         ASSERT_GE(left.size(), 2u) << platform;
-        for (float x : right) EXPECT_TRUE(x > 215.0f && x <= 217.0f) << platform << " turned right end at " << x;
-        for (float x : left) EXPECT_TRUE(x < 105.0f && x >= 103.0f) << platform << " turned left end at " << x;
+        for (float x : right)
+            EXPECT_TRUE(x > 215.0f && x <= 217.0f) << platform << " turned right end at " << x;
+        for (float x : left)
+            EXPECT_TRUE(x < 105.0f && x >= 103.0f) << platform << " turned left end at " << x;
     }
 }
 
@@ -80,8 +82,10 @@ TEST(Worm, TurnsAtAWallTheFrameItsSideTouchesIt) {
     const std::vector<float> right = turnsFrom(steps, 1), left = turnsFrom(steps, -1);
     ASSERT_GE(right.size(), 2u);
     ASSERT_GE(left.size(), 2u);
-    for (float x : right) EXPECT_EQ(x, 139.0f);
-    for (float x : left) EXPECT_EQ(x, 21.0f);
+    for (float x : right)
+        EXPECT_EQ(x, 139.0f);
+    for (float x : left)
+        EXPECT_EQ(x, 21.0f);
 }
 
 TEST(Worm, ReachesItsWalkingSpeedAt400UnitsPerSecondSquared) {
