@@ -35,7 +35,7 @@ class HitBoxManager : public Component {
     // swing cut short does not stay live through the respawn.
     void ClearHitBox() { setHitBox(hitBoxes::clear); }
 
-    // The live trigger area (nullptr before activation), for inspection.
+    // The live trigger area (nullptr before activation), for tests and traces.
     const PolygonCollider* liveArea() const { return localCollider.get(); }
     bool isLive() const { return localCollider && localCollider->pathCount() > 0; }
 
