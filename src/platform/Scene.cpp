@@ -315,6 +315,7 @@ void deliver(GameObject& to, Collider& other, bool entered) {
     for (std::size_t k = 0; k < to.components().size(); ++k) {
         Component* c = to.components()[k].get();
         if (!c->enabled || !c->isActivated()) continue;
+        if (to.isDestroyed() || other.gameObject().isDestroyed()) return;
         if (entered) c->triggerEnter(other);
         else c->triggerStay(other);
     }
@@ -344,7 +345,10 @@ void Scene::triggerContacts() {
     }
     for (const Contact& c : contacts_) {
         bool entered = !std::binary_search(previousContacts_.begin(), previousContacts_.end(), c.key);
+        // A handler may have destroyed either side; a destroyed object gets no further calls.
+        if (c.a->gameObject().isDestroyed() || c.b->gameObject().isDestroyed()) continue;
         deliver(c.a->gameObject(), *c.b, entered);
+        if (c.a->gameObject().isDestroyed() || c.b->gameObject().isDestroyed()) continue;
         deliver(c.b->gameObject(), *c.a, entered);
     }
     previousContacts_.clear();
