@@ -179,8 +179,11 @@ TEST(Respawn, GlidingBackThroughTheLevelTouchesNothing) {
     Refill& refill = addRefill(h.scene, {176, y});
     addSpike(h.scene, {208, y}, {16, 16}, Spike::Directions::Left);
     h.p->step();
+    h.p->step({.x = -1, .dash = true}); // dies dashing: the cooldown stays frozen during the glide
+    ASSERT_GT(h.player().dashCooldownLeft(), 0.0f);
     h.player().Die();
     ASSERT_GT(h.framesToReturn(), 0);
+    EXPECT_GT(h.player().dashCooldownLeft(), 0.0f) << "the refill gave nothing back";
     EXPECT_TRUE(door.Pickable);
     EXPECT_TRUE(checkpoint.Pickable);
     EXPECT_TRUE(potion.isPickable());
