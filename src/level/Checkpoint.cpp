@@ -12,11 +12,14 @@ namespace ledge {
 void Checkpoint::create() {
     if (!SpawnPoint) {
         SpawnPoint = &gameObject();
-        log("This Check point has no spawnpoint transform attached to it and it will be set to it's own transform");
+        log("This Check point has no spawnpoint transform attached to it and it will be set to it's own "
+            "transform");
     }
     if (!myAnimator.wasSet()) {
-        if (Animator* a = gameObject().getComponentInChildren<Animator>()) myAnimator = a;
-        else log("There is no animator assigned to this checkpoint");
+        if (Animator* a = gameObject().getComponentInChildren<Animator>())
+            myAnimator = a;
+        else
+            log("There is no animator assigned to this checkpoint");
     }
 }
 
@@ -25,8 +28,12 @@ void Checkpoint::remapRefs(const CloneMap& map) {
     myAnimator.remap(map);
 }
 
-void Checkpoint::triggerEnter(Collider& other) { onTouch(other); }
-void Checkpoint::triggerStay(Collider& other) { onTouch(other); }
+void Checkpoint::triggerEnter(Collider& other) {
+    onTouch(other);
+}
+void Checkpoint::triggerStay(Collider& other) {
+    onTouch(other);
+}
 
 void Checkpoint::onTouch(Collider& other) {
     if (other.gameObject().tag != "Player" || !Pickable) return;
@@ -37,9 +44,12 @@ void Checkpoint::onTouch(Collider& other) {
 }
 
 bool Checkpoint::call(std::string_view operation, const EventArg&) {
-    if (operation == "SetAsActive") SetAsActive();
-    else if (operation == "SetActivableCheckpoint") SetActivableCheckpoint();
-    else return false;
+    if (operation == "SetAsActive")
+        SetAsActive();
+    else if (operation == "SetActivableCheckpoint")
+        SetActivableCheckpoint();
+    else
+        return false;
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace ledge {
 class Player;
 
 class Checkpoint : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Checkpoint)
 
     Ref<GameObject> SpawnPoint; // where the player respawns while this one is active; own object if empty
@@ -32,7 +32,7 @@ public:
     // Shows this checkpoint as not active; Pickable is left alone.
     void SetActivableCheckpoint();
 
-private:
+  private:
     void onTouch(Collider& other);
 };
 

@@ -7,8 +7,12 @@
 
 namespace ledge {
 
-void Door::triggerEnter(Collider& other) { onTouch(other); }
-void Door::triggerStay(Collider& other) { onTouch(other); }
+void Door::triggerEnter(Collider& other) {
+    onTouch(other);
+}
+void Door::triggerStay(Collider& other) {
+    onTouch(other);
+}
 
 void Door::onTouch(Collider& other) {
     if (other.gameObject().tag != "Player" || !Pickable) return;

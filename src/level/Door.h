@@ -9,7 +9,7 @@ namespace ledge {
 class Player;
 
 class Door : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Door)
 
     bool Pickable = true; // the door can still be used; cleared when it is used
@@ -20,7 +20,7 @@ public:
     // Ends the level through the game manager (the player argument is not used).
     void OnPlayerTrigger(Player& player);
 
-private:
+  private:
     void onTouch(Collider& other);
 };
 

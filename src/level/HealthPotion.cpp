@@ -8,8 +8,12 @@
 
 namespace ledge {
 
-void HealthPotion::triggerEnter(Collider& other) { onTouch(other); }
-void HealthPotion::triggerStay(Collider& other) { onTouch(other); }
+void HealthPotion::triggerEnter(Collider& other) {
+    onTouch(other);
+}
+void HealthPotion::triggerStay(Collider& other) {
+    onTouch(other);
+}
 
 void HealthPotion::onTouch(Collider& other) {
     if (!Pickable || other.gameObject().tag != "Player") return;

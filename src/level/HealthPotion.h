@@ -10,7 +10,7 @@ namespace ledge {
 class Player;
 
 class HealthPotion : public Component {
-public:
+  public:
     LEDGE_COMPONENT(HealthPotion)
 
     std::int32_t healAmount = 1; // hit points restored
@@ -23,7 +23,7 @@ public:
 
     bool isPickable() const { return Pickable; }
 
-private:
+  private:
     void onTouch(Collider& other);
 
     bool Pickable = true;

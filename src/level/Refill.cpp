@@ -9,8 +9,10 @@ namespace ledge {
 
 void Refill::create() {
     if (Sprite.wasSet()) return;
-    if (SpriteRenderer* s = gameObject().getComponent<SpriteRenderer>()) Sprite = s;
-    else log("This refill has no spriterenderer attached to it");
+    if (SpriteRenderer* s = gameObject().getComponent<SpriteRenderer>())
+        Sprite = s;
+    else
+        log("This refill has no spriterenderer attached to it");
 }
 
 void Refill::frameStep(float dt) {
@@ -20,8 +22,12 @@ void Refill::frameStep(float dt) {
     }
 }
 
-void Refill::triggerEnter(Collider& other) { onTouch(other); }
-void Refill::triggerStay(Collider& other) { onTouch(other); }
+void Refill::triggerEnter(Collider& other) {
+    onTouch(other);
+}
+void Refill::triggerStay(Collider& other) {
+    onTouch(other);
+}
 
 void Refill::onTouch(Collider& other) {
     if (!Pickable || other.gameObject().tag != "Player") return;

@@ -11,7 +11,7 @@ namespace ledge {
 class Player;
 
 class Refill : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Refill)
 
     static constexpr float kRespawnTime = 2.5f; // seconds the refill stays used up
@@ -34,7 +34,7 @@ public:
     bool isPickable() const { return Pickable; }
     float respawnTimeLeft() const { return RespawnTimer; }
 
-private:
+  private:
     void onTouch(Collider& other);
 
     bool Pickable = true;

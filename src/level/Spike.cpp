@@ -10,8 +10,10 @@ namespace ledge {
 
 void Spike::create() {
     if (Sprite.wasSet()) return;
-    if (SpriteRenderer* s = gameObject().getComponent<SpriteRenderer>()) Sprite = s;
-    else log("There is no sprite renderer attached/Assigned to this spike");
+    if (SpriteRenderer* s = gameObject().getComponent<SpriteRenderer>())
+        Sprite = s;
+    else
+        log("There is no sprite renderer attached/Assigned to this spike");
 }
 
 void Spike::activate() {
@@ -22,9 +24,12 @@ void Spike::activate() {
 }
 
 bool Spike::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "DelayedStart") DelayedStart();
-    else if (operation == "SetUp") SetUp(static_cast<Directions>(arg.i));
-    else return false;
+    if (operation == "DelayedStart")
+        DelayedStart();
+    else if (operation == "SetUp")
+        SetUp(static_cast<Directions>(arg.i));
+    else
+        return false;
     return true;
 }
 
@@ -34,13 +39,19 @@ void Spike::DelayedStart() {
 
 void Spike::SetUp(Directions dir) {
     switch (dir) {
-    case Directions::Up: break;
+    case Directions::Up:
+        break;
     case Directions::Down:
         if (SpriteRenderer* s = Sprite.get()) s->flipY = true;
         break;
-    case Directions::Left: gameObject().setRotation(90.0f); break;
-    case Directions::Right: gameObject().setRotation(270.0f); break;
-    default: return; // an unknown direction sets up nothing
+    case Directions::Left:
+        gameObject().setRotation(90.0f);
+        break;
+    case Directions::Right:
+        gameObject().setRotation(270.0f);
+        break;
+    default:
+        return; // an unknown direction sets up nothing
     }
     direction = dir;
     isSetup = true;
@@ -57,11 +68,20 @@ void Spike::OnPlayerTrigger(Player& player) {
     const Vec2 v = player.Speed;
     bool kills = false;
     switch (direction) {
-    case Directions::Up: kills = v.y < 0.0f; break;
-    case Directions::Down: kills = v.y > 0.0f; break;
-    case Directions::Left: kills = v.x > 0.0f; break;
-    case Directions::Right: kills = v.x < 0.0f; break;
-    default: break;
+    case Directions::Up:
+        kills = v.y < 0.0f;
+        break;
+    case Directions::Down:
+        kills = v.y > 0.0f;
+        break;
+    case Directions::Left:
+        kills = v.x > 0.0f;
+        break;
+    case Directions::Right:
+        kills = v.x < 0.0f;
+        break;
+    default:
+        break;
     }
     if (kills) player.Die();
 }

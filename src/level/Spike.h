@@ -13,7 +13,7 @@ namespace ledge {
 class Player;
 
 class Spike : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Spike)
 
     // The side the points face. Level data may hold any value; only these four do anything.
@@ -39,7 +39,7 @@ public:
 
     bool setUp() const { return isSetup; }
 
-private:
+  private:
     bool isSetup = false;
 };
 

@@ -13,8 +13,10 @@ void Spring::triggerEnter(Collider& other) {
 void Spring::OnPlayerTrigger(Player& player) {
     if (!playerCanUse || !(player.Speed.y < 0.0f)) return;
     player.SpringBounce();
-    if (Animator* a = animator.get()) a->play("Spring-Bounce");
-    else logOnce(0, "This spring has no animator attached to it");
+    if (Animator* a = animator.get())
+        a->play("Spring-Bounce");
+    else
+        logOnce(0, "This spring has no animator attached to it");
 }
 
 } // namespace ledge

@@ -11,7 +11,7 @@ namespace ledge {
 class Player;
 
 class Spring : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Spring)
 
     bool playerCanUse = true; // whether the spring reacts to the player

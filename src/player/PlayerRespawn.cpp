@@ -15,7 +15,8 @@ namespace ledge {
 namespace {
 
 void setSpriteOrder(const GameObject& player, int order) {
-    if (SpriteRenderer* sprite = player.getComponentInChildren<SpriteRenderer>()) sprite->sortingOrder = order;
+    if (SpriteRenderer* sprite = player.getComponentInChildren<SpriteRenderer>())
+        sprite->sortingOrder = order;
 }
 
 } // namespace

@@ -8,12 +8,16 @@ namespace ledge {
 
 void FallingPlatform::create() {
     if (!myCollider.wasSet()) {
-        if (BoxCollider* box = gameObject().getComponent<BoxCollider>()) myCollider = box;
-        else log("This Falling Platform has no Collider Attached to it");
+        if (BoxCollider* box = gameObject().getComponent<BoxCollider>())
+            myCollider = box;
+        else
+            log("This Falling Platform has no Collider Attached to it");
     }
     if (!myAnimator.wasSet()) {
-        if (Animator* a = gameObject().getComponentInChildren<Animator>()) myAnimator = a;
-        else log("This falling platform has no animator attached to it");
+        if (Animator* a = gameObject().getComponentInChildren<Animator>())
+            myAnimator = a;
+        else
+            log("This falling platform has no animator attached to it");
     }
 }
 
@@ -40,9 +44,12 @@ void FallingPlatform::frameStep(float) {
 }
 
 bool FallingPlatform::call(std::string_view operation, const EventArg&) {
-    if (operation == "Start Falling" || operation == "startFalling") startFalling();
-    else if (operation == "Reset Platform" || operation == "ResetPlatform") ResetPlatform();
-    else return false;
+    if (operation == "Start Falling" || operation == "startFalling")
+        startFalling();
+    else if (operation == "Reset Platform" || operation == "ResetPlatform")
+        ResetPlatform();
+    else
+        return false;
     return true;
 }
 
@@ -52,7 +59,9 @@ void FallingPlatform::ResetPlatform() {
     if (BoxCollider* box = myCollider.get(); box && !box->enabled) box->enabled = true;
 }
 
-void FallingPlatform::startFalling() { scene().startSequence(*this, fallSequence()); }
+void FallingPlatform::startFalling() {
+    scene().startSequence(*this, fallSequence());
+}
 
 Sequence FallingPlatform::fallSequence() {
     co_await WaitSeconds{timeBeforeFalling};

@@ -14,17 +14,17 @@
 namespace ledge {
 
 class FallingPlatform : public Component {
-public:
+  public:
     LEDGE_COMPONENT(FallingPlatform)
 
     // The only layer searched for actors standing on the platform.
     static constexpr LayerMask kActorLayers = layerBit(Layer::Default);
 
-    bool isTriggered = false;        // the fall has been started by an actor; it stops watching
-    float timeBeforeFalling = 0.5f;  // seconds between the trigger and the fall
-    float destroyAfterTime = 0.5f;   // length of the fall sequence's last wait; nothing follows it
-    Ref<BoxCollider> myCollider;     // disabled by the fall, enabled by a reset
-    Ref<Animator> myAnimator;        // plays "Fall" and "Idle"
+    bool isTriggered = false;       // the fall has been started by an actor; it stops watching
+    float timeBeforeFalling = 0.5f; // seconds between the trigger and the fall
+    float destroyAfterTime = 0.5f;  // length of the fall sequence's last wait; nothing follows it
+    Ref<BoxCollider> myCollider;    // disabled by the fall, enabled by a reset
+    Ref<Animator> myAnimator;       // plays "Fall" and "Idle"
 
     void create() override;
     void remapRefs(const CloneMap& map) override;
@@ -43,7 +43,7 @@ public:
     // Appends every collider on `layer` in the side strip for `dir`.
     void CheckColsInDirAll(Vec2 dir, LayerMask layer, std::vector<Collider*>& out);
 
-private:
+  private:
     Sequence fallSequence();
 
     std::vector<Collider*> hits_; // reused query buffer

@@ -9,7 +9,7 @@
 namespace ledge {
 
 class MovingBlock : public MovingSolid {
-public:
+  public:
     LEDGE_COMPONENT(MovingBlock)
 
     // Actors in the bottom, right and left side strips at the start of the current late step.

@@ -7,7 +7,7 @@
 namespace ledge {
 
 class MovingPlatform : public MovingSolid {
-public:
+  public:
     LEDGE_COMPONENT(MovingPlatform)
 
     // Finds the riders once, moves horizontally then vertically, eases the squash.

@@ -16,10 +16,10 @@
 namespace ledge {
 
 class MovingSolid : public Component {
-public:
+  public:
     // ---- tuning (level data)
-    Vec2 Speed;                  // "Speed/Direction of the Movement": units per second, sign = direction
-    Vec2 movementCounter;        // sub-pixel remainder per axis
+    Vec2 Speed;                   // "Speed/Direction of the Movement": units per second, sign = direction
+    Vec2 movementCounter;         // sub-pixel remainder per axis
     Ref<GameObject> SpriteHolder; // "Squash & Stretch": the object whose scale shows SpriteScale
     Vec2 SpriteScale{1.0f, 1.0f};
     LayerMask bumper_layer = 0;   // "Bumper Layer": colliders that turn the solid back
@@ -43,7 +43,7 @@ public:
     bool CheckColInDir(Vec2 dir, LayerMask layer);
     void CheckColsInDirAll(Vec2 dir, LayerMask layer, std::vector<Collider*>& out);
 
-protected:
+  protected:
     // Refills `out` with the distinct actors in the side strip for `dir`.
     void GetEntitiesOnDir(Vec2 dir, LayerMask layer, std::vector<Ref<Actor>>& out);
     void UpdateSprite();
@@ -53,7 +53,7 @@ protected:
     void moveBy(float dx, float dy);
     bool hasCollider() const { return myCollider.get() != nullptr; }
 
-private:
+  private:
     std::vector<Collider*> hits_; // reused query buffer
 };
 

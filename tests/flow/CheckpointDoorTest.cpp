@@ -14,8 +14,12 @@ const std::vector<std::string> kCorridor = {
     "############################",
 };
 
-Vec2 objectAt(Vec2 feet) { return {feet.x, feet.y + 9.0f}; }
-Vec2 areaAt(Vec2 feet) { return {feet.x, feet.y + 8.0f}; }
+Vec2 objectAt(Vec2 feet) {
+    return {feet.x, feet.y + 9.0f};
+}
+Vec2 areaAt(Vec2 feet) {
+    return {feet.x, feet.y + 8.0f};
+}
 
 struct Corridor {
     Scene scene;
@@ -68,7 +72,8 @@ TEST(CheckpointRun, TheLastCheckpointTouchedDecidesTheRespawnAndTheDoorEndsTheLe
     EXPECT_EQ(c.look(c.a), "Disabled");
 
     c.p->player.Die();
-    ASSERT_TRUE(c.p->stepUntil({}, 120, [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
+    ASSERT_TRUE(
+        c.p->stepUntil({}, 120, [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
     EXPECT_EQ(c.p->feet(), c.level.feet('B'));
 
     ASSERT_TRUE(c.walkTo('D'));
@@ -106,13 +111,14 @@ TEST(Checkpoint, WithoutASpawnPointItsOwnPlaceIsReadAtTheDeath) {
     o.addComponent<Animator>();
     Checkpoint& bare = o.addComponent<Checkpoint>();
     c.scene.runCreation();
-    EXPECT_TRUE(c.scene.log().contains(
-        "This Check point has no spawnpoint transform attached to it and it will be set to it's own transform"));
+    EXPECT_TRUE(c.scene.log().contains("This Check point has no spawnpoint transform attached to it and it "
+                                       "will be set to it's own transform"));
     EXPECT_EQ(bare.SpawnPoint.get(), &o);
     bare.SetAsActive();
     o.setPosition(objectAt(c.level.feet('B'))); // moved after the activation
     c.p->player.Die();
-    ASSERT_TRUE(c.p->stepUntil({}, 120, [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
+    ASSERT_TRUE(
+        c.p->stepUntil({}, 120, [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
     EXPECT_EQ(pos(c.p->object), objectAt(c.level.feet('B')));
 }
 
@@ -145,7 +151,8 @@ TEST(Checkpoint, WithoutAManagerItSaysSoOnceAndWorksWhenOneAppears) {
     Corridor c(false);
     ASSERT_TRUE(c.walkTo('A'));
     c.p->hold({}, 20);
-    EXPECT_EQ(c.scene.log().count("There is no instance of the GameManager so the checkpoint won't work"), 1u);
+    EXPECT_EQ(c.scene.log().count("There is no instance of the GameManager so the checkpoint won't work"),
+              1u);
     EXPECT_TRUE(c.a->Pickable);
     GameManager& gm = addManager(c.scene, c.start);
     c.p->step();

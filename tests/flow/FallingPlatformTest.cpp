@@ -135,7 +135,8 @@ TEST(GameManagerReset, ResetsEveryEnabledActivePlatformAndNoOther) {
     FallingPlatform& a = addFallingPlatform(scene, {0, 0}, {32, 8});
     FallingPlatform& disabled = addFallingPlatform(scene, {100, 0}, {32, 8});
     FallingPlatform& inactive = addFallingPlatform(scene, {200, 0}, {32, 8});
-    for (FallingPlatform* p : {&a, &disabled, &inactive}) p->isTriggered = true;
+    for (FallingPlatform* p : {&a, &disabled, &inactive})
+        p->isTriggered = true;
     disabled.enabled = false;
     inactive.gameObject().setActive(false);
     gm.call("ResetFallingPlatforms", {});
@@ -148,12 +149,7 @@ TEST(GameManagerReset, ResetsEveryEnabledActivePlatformAndNoOther) {
 
 // A gap in the floor bridged by a falling platform, with spikes at the bottom of the pit.
 const std::vector<std::string> kPit = {
-    "############",
-    "#..........#",
-    "#.S........#",
-    "#####..#####",
-    "#####^^#####",
-    "############",
+    "############", "#..........#", "#.S........#", "#####..#####", "#####^^#####", "############",
 };
 
 TEST(FallingPlatformRun, GivesWayUnderThePlayerAndIsResetWhenThePlayerRespawns) {
@@ -163,7 +159,8 @@ TEST(FallingPlatformRun, GivesWayUnderThePlayerAndIsResetWhenThePlayerRespawns) 
     GameObject& spawn = addPoint(scene, {start.x, start.y + 9});
     GameManager& gm = addManager(scene, &spawn);
     gm.OnPlayerRespawnEvents.add(gm.gameObject(), "GameManager", "ResetFallingPlatforms");
-    for (int i = 0; i < 2; ++i) addSpike(scene, level.marker('^', i) + Vec2{8, 4}, {16, 8}, Spike::Directions::Up);
+    for (int i = 0; i < 2; ++i)
+        addSpike(scene, level.marker('^', i) + Vec2{8, 4}, {16, 8}, Spike::Directions::Up);
     FallingPlatform& platform = addFallingPlatform(scene, {96, 44}, {32, 8});
     PlayerScenario p(scene, start);
     p.player.RespawnTime = 0.3f;

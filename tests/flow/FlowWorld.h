@@ -32,7 +32,7 @@ constexpr LayerMask kBumpers = layerBit(Layer::Bumper);
 
 // Records every named operation it receives, with the frame it arrived in.
 class Recorder : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Recorder)
     struct Call {
         std::string operation;
@@ -46,7 +46,8 @@ public:
     }
     std::size_t count(std::string_view operation) const {
         std::size_t n = 0;
-        for (const Call& c : calls) n += c.operation == operation ? 1 : 0;
+        for (const Call& c : calls)
+            n += c.operation == operation ? 1 : 0;
         return n;
     }
 };
@@ -160,8 +161,7 @@ inline GameObject& addBumper(Scene& scene, Vec2 center, Vec2 size) {
 
 // A moving solid of type T (MovingPlatform or MovingBlock) on the solid layer, with a sprite holder
 // child; it searches the actors' layer and turns at bumpers.
-template <class T>
-T& addMovingSolid(Scene& scene, Vec2 center, Vec2 size, Vec2 speed) {
+template <class T> T& addMovingSolid(Scene& scene, Vec2 center, Vec2 size, Vec2 speed) {
     GameObject& o = scene.createObject("moving solid");
     o.layer = Layer::Solid;
     o.setPosition(center);
@@ -187,13 +187,18 @@ inline FallingPlatform& addFallingPlatform(Scene& scene, Vec2 center, Vec2 size)
     return p;
 }
 
-inline Vec2 pos(const GameObject& o) { return o.position().xy(); }
-inline Vec2 pos(const Component& c) { return c.gameObject().position().xy(); }
+inline Vec2 pos(const GameObject& o) {
+    return o.position().xy();
+}
+inline Vec2 pos(const Component& c) {
+    return c.gameObject().position().xy();
+}
 
 // Lines of the log, in order.
 inline std::vector<std::string> logLines(Scene& scene) {
     std::vector<std::string> out;
-    for (const Log::Line& l : scene.log().lines()) out.push_back(l.text);
+    for (const Log::Line& l : scene.log().lines())
+        out.push_back(l.text);
     return out;
 }
 

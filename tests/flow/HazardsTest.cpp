@@ -11,18 +11,18 @@ namespace {
 using Dir = Spike::Directions;
 
 const std::vector<std::string> kRoom = {
-    "#..................#",
-    "#..................#",
-    "#....F.............#",
-    "#..................#",
-    "#.W..^..L..........#",
-    "####################",
+    "#..................#", "#..................#", "#....F.............#",
+    "#..................#", "#.W..^..L..........#", "####################",
 };
 
 // A spike's trigger area on the floor of a marker tile: its lower half.
-Vec2 floorSpikeAt(const AsciiLevel& level, char marker) { return level.marker(marker) + Vec2{8, 4}; }
+Vec2 floorSpikeAt(const AsciiLevel& level, char marker) {
+    return level.marker(marker) + Vec2{8, 4};
+}
 
-bool isDead(const PlayerScenario& p) { return p.player.isIn(Player::States::Respawn); }
+bool isDead(const PlayerScenario& p) {
+    return p.player.isIn(Player::States::Respawn);
+}
 
 // ---- spikes
 
@@ -33,10 +33,17 @@ TEST(Spike, KillsOnlyAPlayerMovingAgainstItsPoints) {
         bool kills;
     };
     const Case cases[] = {
-        {Dir::Up, {0, -1}, true},     {Dir::Up, {0, 0}, false},     {Dir::Up, {50, 1}, false},
-        {Dir::Down, {0, 1}, true},    {Dir::Down, {0, -1}, false},  {Dir::Left, {1, 0}, true},
-        {Dir::Left, {-1, -9}, false}, {Dir::Right, {-1, 0}, true},  {Dir::Right, {1, 0}, false},
-        {Dir::Right, {0, 0}, false},  {static_cast<Dir>(7), {-1, -1}, false},
+        {Dir::Up, {0, -1}, true},
+        {Dir::Up, {0, 0}, false},
+        {Dir::Up, {50, 1}, false},
+        {Dir::Down, {0, 1}, true},
+        {Dir::Down, {0, -1}, false},
+        {Dir::Left, {1, 0}, true},
+        {Dir::Left, {-1, -9}, false},
+        {Dir::Right, {-1, 0}, true},
+        {Dir::Right, {1, 0}, false},
+        {Dir::Right, {0, 0}, false},
+        {static_cast<Dir>(7), {-1, -1}, false},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -46,8 +53,8 @@ TEST(Spike, KillsOnlyAPlayerMovingAgainstItsPoints) {
         p.step();
         p.player.Speed = c.speed;
         spike.OnPlayerTrigger(p.player);
-        EXPECT_EQ(isDead(p), c.kills) << "direction " << static_cast<int>(c.direction) << " speed " << c.speed.x
-                                      << ", " << c.speed.y;
+        EXPECT_EQ(isDead(p), c.kills)
+            << "direction " << static_cast<int>(c.direction) << " speed " << c.speed.x << ", " << c.speed.y;
     }
 }
 
@@ -58,7 +65,8 @@ TEST(SpikeRun, LandingOnAnUpwardSpikeKillsButWalkingPastItDoesNot) {
         addManager(scene);
         addSpike(scene, floorSpikeAt(level, '^'), {16, 8}, Dir::Up);
         PlayerScenario p(scene, level.feet('F'));
-        ASSERT_TRUE(p.stepUntil({}, 60, [](const PlayerFrame& f) { return f.state == Player::States::Respawn; }));
+        ASSERT_TRUE(
+            p.stepUntil({}, 60, [](const PlayerFrame& f) { return f.state == Player::States::Respawn; }));
         EXPECT_GT(p.last().feet.y, 16.0f) << "killed on the way down, before landing";
         EXPECT_EQ(scene.log().count("Player Dead"), 1u);
     }
@@ -99,8 +107,9 @@ TEST(Spike, SnapsToWholeUnitsAndSetsItsLookUpAfterATenthOfASecond) {
         float rotation;
         bool setUp;
     };
-    for (const Case& c : {Case{Dir::Up, false, 0, true}, Case{Dir::Down, true, 0, true}, Case{Dir::Left, false, 90, true},
-                          Case{Dir::Right, false, 270, true}, Case{static_cast<Dir>(9), false, 0, false}}) {
+    for (const Case& c :
+         {Case{Dir::Up, false, 0, true}, Case{Dir::Down, true, 0, true}, Case{Dir::Left, false, 90, true},
+          Case{Dir::Right, false, 270, true}, Case{static_cast<Dir>(9), false, 0, false}}) {
         Scene scene;
         Spike& spike = addSpike(scene, {10.5f, 3.5f}, {16, 8}, c.direction);
         scene.step();
@@ -148,12 +157,7 @@ TEST(Spike, ADeadPlayerIsNotKilledAgain) {
 // ---- springs
 
 const std::vector<std::string> kShaft = {
-    "#........#",
-    "#........#",
-    "#........#",
-    "#........#",
-    "#...P....#",
-    "##########",
+    "#........#", "#........#", "#........#", "#........#", "#...P....#", "##########",
 };
 
 TEST(SpringRun, ARisingPlayerPassesThroughAndAFallingOneIsThrownUp) {
@@ -218,7 +222,8 @@ TEST(RefillRun, ARefillTouchedDuringADashAllowsASecondDashAtOnce) {
         PlayerScenario p(scene, feet);
         p.hold({}, 3);
         if (!dashWorks(p)) GTEST_SKIP() << "the dash is not built yet";
-        ASSERT_TRUE(p.stepUntil({.x = 1}, 30, [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
+        ASSERT_TRUE(p.stepUntil({.x = 1}, 30,
+                                [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
         EXPECT_EQ(p.player.dashCooldownLeft() > 0.0f, !withRefill) << "the cooldown outlasts the dash";
         if (withRefill) {
             EXPECT_FALSE(refill->isPickable());

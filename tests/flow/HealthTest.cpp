@@ -74,8 +74,10 @@ TEST(Health, AcceptedHits) {
 TEST(Health, RefusedHitsChangeNothing) {
     for (bool dead : {true, false}) {
         Target t;
-        if (dead) t.health->dead = true;
-        else t.health->invincible = true;
+        if (dead)
+            t.health->dead = true;
+        else
+            t.health->invincible = true;
         EXPECT_FALSE(t.health->TakeDamage(1));
         EXPECT_EQ(t.health->health, 3);
         EXPECT_TRUE(t.events->calls.empty());

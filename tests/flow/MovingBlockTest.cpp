@@ -10,7 +10,7 @@ namespace {
 
 // Writes "<label>@<block x>" each time it is moved sideways.
 class JournalActor : public Actor {
-public:
+  public:
     LEDGE_COMPONENT(JournalActor)
     std::vector<std::string>* journal = nullptr;
     std::string label;
@@ -40,7 +40,8 @@ TEST(MovingBlock, SidewaysItMovesFirstThenCarriesTheTopThenShovesTheSideAhead) {
         JournalActor& right = addJournalActor(scene, {12, -6}, "right", journal, b);
         JournalActor& left = addJournalActor(scene, {-12, -6}, "left", journal, b);
         JournalActor& under = addJournalActor(scene, {0, -20}, "under", journal, b);
-        for (JournalActor* a : {&top, &right, &left, &under}) a->solid_layer = 0;
+        for (JournalActor* a : {&top, &right, &left, &under})
+            a->solid_layer = 0;
         scene.step();
         if (speed > 0) {
             EXPECT_EQ(journal, (std::vector<std::string>{"top@1", "right@1", "top@2", "right@2"}));
@@ -119,13 +120,8 @@ TEST(MovingBlock, ReversalFlipsOnlyThatAxisAndNeverSquashes) {
 
 // A shelf with a checkpoint on the upper left; the block patrols the floor below.
 const std::vector<std::string> kCrusher = {
-    "#################",
-    "#...............#",
-    "#.C.............#",
-    "#######.........#",
-    "#...............#",
-    "#...............#",
-    "#################",
+    "#################", "#...............#", "#.C.............#", "#######.........#",
+    "#...............#", "#...............#", "#################",
 };
 
 TEST(MovingBlockCrush, PlayerShovedIntoAWallDiesAndRespawnsAtTheCheckpoint) {
@@ -146,13 +142,15 @@ TEST(MovingBlockCrush, PlayerShovedIntoAWallDiesAndRespawnsAtTheCheckpoint) {
     EXPECT_FALSE(checkpoint.Pickable) << "activated by standing on it";
 
     // Run off the shelf and press against the right wall until the block arrives.
-    ASSERT_TRUE(p.stepUntil({.x = 1}, 900, [](const PlayerFrame& f) { return f.state == Player::States::Respawn; }));
+    ASSERT_TRUE(
+        p.stepUntil({.x = 1}, 900, [](const PlayerFrame& f) { return f.state == Player::States::Respawn; }));
     const PlayerFrame death = p.last();
     EXPECT_EQ(death.feet, Vec2(252, 16)) << "died against the wall";
     EXPECT_EQ(death.log, (std::vector<std::string>{"Player Dead"}));
     EXPECT_GT(pos(block).x + 8.0f, 248.0f) << "the block overlaps the player";
 
-    ASSERT_TRUE(p.stepUntil({.x = 1}, 120, [](const PlayerFrame& f) { return f.state != Player::States::Respawn; }));
+    ASSERT_TRUE(
+        p.stepUntil({.x = 1}, 120, [](const PlayerFrame& f) { return f.state != Player::States::Respawn; }));
     EXPECT_EQ(p.last().log, (std::vector<std::string>{"Player Respawn"}));
     EXPECT_EQ(p.last().feet, checkpointFeet);
     p.hold({}, 10);

@@ -10,7 +10,7 @@ namespace {
 
 // Remembers where the platform stood each time the actor was moved sideways.
 class SideMover : public Actor {
-public:
+  public:
     LEDGE_COMPONENT(SideMover)
     const GameObject* platform = nullptr;
     std::vector<Vec2> platformAtMove;
@@ -83,7 +83,7 @@ TEST(MovingPlatform, DiagonalMovesRidersSidewaysFirstAndReversesEachAxisAlone) {
     auto& rider = addActor<SideMover>(scene, {-40, -40}, {8, 12});
     rider.platform = &platform.gameObject();
     rider.gameObject().setPosition(Vec2{0, 4 + 6}); // standing on the platform, under the bumper
-    rider.solid_layer = 0;                           // free to follow wherever the platform goes
+    rider.solid_layer = 0;                          // free to follow wherever the platform goes
 
     scene.step();
     ASSERT_EQ(rider.platformAtMove.size(), 1u);
@@ -131,11 +131,8 @@ TEST(MovingPlatform, WithoutAColliderItStandsStill) {
 // ---- as the player experiences it
 
 const std::vector<std::string> kOpenRoom = {
-    "#........................#",
-    "#........................#",
-    "#........................#",
-    "#........................#",
-    "##########################",
+    "#........................#", "#........................#", "#........................#",
+    "#........................#", "##########################",
 };
 
 TEST(MovingPlatformRide, PlayerRidesBackAndForthBetweenBumpers) {
@@ -188,7 +185,8 @@ TEST(MovingPlatformRide, RiderHeldByAWallStaysAndFallsOnceThePlatformHasGone) {
     addBox(scene, {150, 71}, {20, 50});
     PlayerScenario p(scene, {110, 44});
     ASSERT_TRUE(p.stepUntil({}, 60, [](const PlayerFrame& f) { return f.feet.x == 136.0f; }));
-    for (int i = 0; i < 20; ++i) p.step();
+    for (int i = 0; i < 20; ++i)
+        p.step();
     EXPECT_EQ(p.last().feet, Vec2(136, 44)) << "held at the wall while the platform slides on";
     ASSERT_TRUE(p.stepUntil({}, 120, [](const PlayerFrame& f) { return f.feet.y == 16.0f; }))
         << "falls to the floor once the platform is gone";

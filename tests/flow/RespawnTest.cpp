@@ -22,7 +22,9 @@ const std::vector<std::string> kHall = {
 };
 
 // The player object stands 9 units above its feet (box 14 tall, 2 below the position).
-Vec2 objectAt(Vec2 feet) { return {feet.x, feet.y + 9.0f}; }
+Vec2 objectAt(Vec2 feet) {
+    return {feet.x, feet.y + 9.0f};
+}
 
 struct Hall {
     Scene scene;
@@ -64,7 +66,8 @@ TEST(Respawn, HoldsStillThenGlidesBackAndResumesExactlyOnTheSpawnPoint) {
     EXPECT_EQ(h.p->animator.currentState(), "Fall");
     EXPECT_EQ(h.spriteOrder(), 1) << "drawn over the level while dead";
 
-    for (int i = 1; i <= kPauseFrames; ++i) ASSERT_EQ(h.p->step().feet, deathAt) << "pause frame " << i;
+    for (int i = 1; i <= kPauseFrames; ++i)
+        ASSERT_EQ(h.p->step().feet, deathAt) << "pause frame " << i;
 
     const Vec2 target = pos(*h.spawn);
     float distance = (pos(h.p->object) - target).length();
@@ -101,7 +104,8 @@ TEST(Respawn, ReturnHealsAHurtOrDeadPlayerButNotAFullOne) {
         int damage;
         std::size_t heals;
     };
-    for (const Case& c : {Case{"full health (spikes, crushing)", 0, 0}, Case{"hurt", 2, 1}, Case{"killed by damage", 3, 1}}) {
+    for (const Case& c :
+         {Case{"full health (spikes, crushing)", 0, 0}, Case{"hurt", 2, 1}, Case{"killed by damage", 3, 1}}) {
         Hall h;
         if (c.damage > 0) h.p->health.TakeDamage(c.damage);
         h.player().Die();
