@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "presentation/PixelCameraController.h"
 #include "support/AsciiLevel.h"
 #include "support/PlayerScenario.h"
 
@@ -206,6 +207,45 @@ TEST(PlayerFall, FallLimitStartsAtZeroAndReachesMaxFallAfter32Frames) {
     EXPECT_GT(f.p.player.currentMaxFall(), -160.0f);
     f.p.step();
     EXPECT_EQ(f.p.player.currentMaxFall(), -160.0f);
+}
+
+// Frame steps for which a timer set to `seconds` stays positive while counted down by 1/60 s.
+int positiveSteps(float seconds) {
+    int n = 0;
+    for (float t = seconds - Scene::kFrameTime; t > 0.0f; t -= Scene::kFrameTime) ++n;
+    return n;
+}
+
+TEST(PlayerSpring, BounceHoldsItsSpeedWhileJumpIsHeldAndResetsTheRun) {
+    const int held = positiveSteps(0.05f);
+    for (bool holding : {true, false}) {
+        Flat f;
+        GameObject& camera = f.scene.createObject("camera");
+        PixelCameraController& cam = camera.addComponent<PixelCameraController>();
+        f.scene.runCreation();
+        f.p.hold({.x = 1}, 10);
+        f.p.player.SpringBounce();
+        EXPECT_EQ(f.p.player.Speed, (Vec2{0.0f, 275.0f}));
+        EXPECT_FLOAT_EQ(cam.shakeTimeLeft(), 0.1f);
+        EXPECT_EQ(f.p.player.SpriteScale, (Vec2{0.6f, 1.4f}));
+        // Leap, like a jump button held since before the bounce (a fresh press would be a ground jump).
+        const PlayerInput in{.leap = holding};
+        // The first frame after the bounce is still a grounded one: no gravity yet.
+        for (int k = 1; k <= held; ++k) {
+            f.p.step(in);
+            if (holding) EXPECT_FLOAT_EQ(f.p.last().speed.y, 275.0f) << k;
+            else EXPECT_NEAR(f.p.last().speed.y, 275.0f - 15.0f * static_cast<float>(k - 1), 1e-3f) << k;
+        }
+        f.p.step(in);
+        EXPECT_LT(f.p.last().speed.y, 275.0f) << "the hold has run out";
+    }
+}
+
+TEST(PlayerJump, HoldingLeapCountsLikeHoldingTheButton) {
+    Flat f;
+    f.p.step({.jump = true});
+    f.p.hold({.leap = true}, 12);
+    EXPECT_FLOAT_EQ(f.p.last().speed.y, 135.0f);
 }
 
 } // namespace
