@@ -8,7 +8,9 @@
 
 namespace ledge {
 
-void Health::activate() { health = maxHealth; }
+void Health::activate() {
+    health = maxHealth;
+}
 
 void Health::frameStep(float dt) {
     if (invincibleTimer > 0.0f) {
@@ -24,11 +26,16 @@ void Health::remapRefs(const CloneMap& map) {
 }
 
 bool Health::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "TakeDamage") TakeDamage(arg.i);
-    else if (operation == "TakeHeal") TakeHeal(arg.i);
-    else if (operation == "Die") Die();
-    else if (operation == "SetUIHealthBar") SetUIHealthBar();
-    else return false;
+    if (operation == "TakeDamage")
+        TakeDamage(arg.i);
+    else if (operation == "TakeHeal")
+        TakeHeal(arg.i);
+    else if (operation == "Die")
+        Die();
+    else if (operation == "SetUIHealthBar")
+        SetUIHealthBar();
+    else
+        return false;
     return true;
 }
 
@@ -61,7 +68,8 @@ bool Health::TakeHeal(int amount) {
 void Health::Die() {
     dead = true;
     if (auto* cam = PixelCameraController::instance(scene())) cam->Shake(0.25f);
-    deathRoutine_ = scene().startSequence(*this, deathSequence());
+    // Each death runs its own sequence: a second Die fires the death list a second time.
+    scene().startSequence(*this, deathSequence());
 }
 
 Sequence Health::deathSequence() {

@@ -8,16 +8,16 @@
 namespace ledge {
 
 class Health : public Component {
-public:
+  public:
     LEDGE_COMPONENT(Health)
 
-    EventList OnTakeDamageEvent;
-    EventList OnTakeHealEvent;
-    EventList OnDeathEvent;
-    int maxHealth = 0;
+    EventList OnTakeDamageEvent; // every accepted hit, before the death test
+    EventList OnTakeHealEvent;   // every accepted heal
+    EventList OnDeathEvent;      // DieEventsAfterTime after a death, if still dead then
+    int maxHealth = 0;           // health at activation and the ceiling of healing
     int health = 0;
-    bool dead = false;
-    bool invincible = false;
+    bool dead = false;       // blocks damage and healing; only an outside component clears it
+    bool invincible = false; // refuses damage while set
     bool becomeInvincibleOnHit = false;
     float invincibleTimeOnHit = 0.5f;
     float DieEventsAfterTime = 1.0f;
@@ -27,18 +27,21 @@ public:
     void remapRefs(const CloneMap& map) override;
     bool call(std::string_view operation, const EventArg& arg) override;
 
+    // True when the hit counted (not dead, not invincible).
     bool TakeDamage(int amount);
+    // True when the heal counted (alive and below maxHealth).
     bool TakeHeal(int amount);
+    // Marks the object dead and starts its delayed death event.
     void Die();
+    // Shows the current health on the heart display, if there is one.
     void SetUIHealthBar();
 
     float invincibleTimeLeft() const { return invincibleTimer; }
 
-private:
+  private:
     Sequence deathSequence();
 
     float invincibleTimer = 0.0f;
-    SequenceId deathRoutine_ = 0;
 };
 
 } // namespace ledge
