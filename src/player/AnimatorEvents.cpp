@@ -7,9 +7,12 @@
 namespace ledge {
 
 bool AnimatorEvents::call(std::string_view operation, const EventArg&) {
-    if (operation == "PlayerBackToNormalState") PlayerBackToNormalState();
-    else if (operation == "Shake") Shake();
-    else return false;
+    if (operation == "PlayerBackToNormalState")
+        PlayerBackToNormalState();
+    else if (operation == "Shake")
+        Shake();
+    else
+        return false;
     return true;
 }
 

@@ -8,7 +8,7 @@
 namespace ledge {
 
 class AnimatorEvents : public Component {
-public:
+  public:
     LEDGE_COMPONENT(AnimatorEvents)
 
     bool call(std::string_view operation, const EventArg& arg) override;

@@ -22,11 +22,13 @@ void Player::create() {
 
 void Player::bindStates() {
     fsm->bind(States::Normal, {nullptr, nullptr, &Player::NormalUpdate, nullptr});
-    fsm->bind(States::Ducking, {&Player::DuckingEnter, nullptr, &Player::DuckingUpdate, &Player::DuckingExit});
+    fsm->bind(States::Ducking,
+              {&Player::DuckingEnter, nullptr, &Player::DuckingUpdate, &Player::DuckingExit});
     fsm->bind(States::LadderClimb,
               {&Player::LadderClimbEnter, nullptr, &Player::LadderClimbUpdate, &Player::LadderClimbExit});
     fsm->bind(States::Dash, {nullptr, &Player::DashEnter, &Player::DashUpdate, nullptr});
-    fsm->bind(States::Respawn, {&Player::RespawnEnter, nullptr, &Player::RespawnUpdate, &Player::RespawnExit});
+    fsm->bind(States::Respawn,
+              {&Player::RespawnEnter, nullptr, &Player::RespawnUpdate, &Player::RespawnExit});
     fsm->bind(States::LedgeGrab, {&Player::LedgeGrabEnter, nullptr, &Player::LedgeGrabUpdate, nullptr});
     fsm->bind(States::LedgeClimb,
               {&Player::LedgeClimbEnter, nullptr, &Player::LedgeClimbUpdate, &Player::LedgeClimbExit});
@@ -45,11 +47,16 @@ void Player::remapRefs(const CloneMap& map) {
 }
 
 bool Player::call(std::string_view operation, const EventArg&) {
-    if (operation == "Die") Die();
-    else if (operation == "Jump") Jump();
-    else if (operation == "SpringBounce") SpringBounce();
-    else if (operation == "UseRefillDash") UseRefillDash();
-    else return false;
+    if (operation == "Die")
+        Die();
+    else if (operation == "Jump")
+        Jump();
+    else if (operation == "SpringBounce")
+        SpringBounce();
+    else if (operation == "UseRefillDash")
+        UseRefillDash();
+    else
+        return false;
     return true;
 }
 
@@ -64,26 +71,43 @@ Player::States Player::state() const {
 
 const char* Player::stateName(States s) {
     switch (s) {
-    case States::Normal: return "Normal";
-    case States::Ducking: return "Ducking";
-    case States::LadderClimb: return "LadderClimb";
-    case States::Dash: return "Dash";
-    case States::Respawn: return "Respawn";
-    case States::LedgeGrab: return "LedgeGrab";
-    case States::LedgeClimb: return "LedgeClimb";
-    case States::Attack: return "Attack";
-    case States::BowAttack: return "BowAttack";
+    case States::Normal:
+        return "Normal";
+    case States::Ducking:
+        return "Ducking";
+    case States::LadderClimb:
+        return "LadderClimb";
+    case States::Dash:
+        return "Dash";
+    case States::Respawn:
+        return "Respawn";
+    case States::LedgeGrab:
+        return "LedgeGrab";
+    case States::LedgeClimb:
+        return "LedgeClimb";
+    case States::Attack:
+        return "Attack";
+    case States::BowAttack:
+        return "BowAttack";
     }
     return "?";
 }
 
-bool Player::CanDuck() const { return onGround && moveX == 0 && moveY < 0 && !jumpIsInsideBuffer; }
+bool Player::CanDuck() const {
+    return onGround && moveX == 0 && moveY < 0 && !jumpIsInsideBuffer;
+}
 
-bool Player::CanDash() const { return scene().input().pressed("Dash") && dashCooldownTimer <= 0.0f; }
+bool Player::CanDash() const {
+    return scene().input().pressed("Dash") && dashCooldownTimer <= 0.0f;
+}
 
-bool Player::CanAttack() const { return Roar && roarCooldownTimer <= 0.0f; }
+bool Player::CanAttack() const {
+    return Roar && roarCooldownTimer <= 0.0f;
+}
 
-bool Player::CanShoot() const { return Shoot && shootCooldownTimer <= 0.0f; }
+bool Player::CanShoot() const {
+    return Shoot && shootCooldownTimer <= 0.0f;
+}
 
 void Player::frameStep(float dt) {
     Actor::frameStep(dt);
@@ -102,7 +126,8 @@ void Player::frameStep(float dt) {
     } else if (jumpGraceTimer > 0.0f) {
         jumpGraceTimer -= dt;
     }
-    if (onGround || (!CheckColInDir({1.0f, 0.0f}, solid_layer) && !CheckColInDir({-1.0f, 0.0f}, solid_layer))) {
+    if (onGround ||
+        (!CheckColInDir({1.0f, 0.0f}, solid_layer) && !CheckColInDir({-1.0f, 0.0f}, solid_layer))) {
         canStick = true;
         sticking = false;
     }

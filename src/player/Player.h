@@ -18,9 +18,8 @@
 
 namespace ledge {
 
-
 class Player : public Actor {
-public:
+  public:
     LEDGE_COMPONENT(Player)
 
     enum class States : std::int32_t {
@@ -158,7 +157,7 @@ public:
     void BowAttackEnter();
     void BowAttackUpdate();
 
-private:
+  private:
     void bindStates();
     // The Normal state's searches; true when they changed state.
     bool ladderSearch();

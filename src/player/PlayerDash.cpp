@@ -14,8 +14,10 @@ Sequence Player::DashEnter() {
     DashDir = {0.0f, 0.0f};
 
     Vec2 dir{static_cast<float>(moveX), static_cast<float>(moveY)};
-    if (dir.x == 0.0f && dir.y == 0.0f) dir = {static_cast<float>(sign(Facing)), 0.0f};
-    else if (dir.x == 0.0f && dir.y > 0.0f && onGround) dir = {static_cast<float>(sign(Facing)), dir.y};
+    if (dir.x == 0.0f && dir.y == 0.0f)
+        dir = {static_cast<float>(sign(Facing)), 0.0f};
+    else if (dir.x == 0.0f && dir.y > 0.0f && onGround)
+        dir = {static_cast<float>(sign(Facing)), dir.y};
     // A player without a facing and without input gets (0, 0) here, never NaN: it dashes in place.
     dir = dir.normalized();
     const Vec2 velocity = dir * DashSpeed;
@@ -31,8 +33,10 @@ Sequence Player::DashEnter() {
         Speed.x *= 2.0f;
     }
 
-    if (DashDir.x != 0.0f && DashDir.y == 0.0f) SpriteScale = {1.2f, 0.8f};
-    else if (DashDir.x == 0.0f && DashDir.y != 0.0f) SpriteScale = {0.8f, 1.2f};
+    if (DashDir.x != 0.0f && DashDir.y == 0.0f)
+        SpriteScale = {1.2f, 0.8f};
+    else if (DashDir.x == 0.0f && DashDir.y != 0.0f)
+        SpriteScale = {0.8f, 1.2f};
 
     if (PixelCameraController* camera = PixelCameraController::instance(scene()))
         camera->DirectionalShake(DashDir, 0.15f);

@@ -46,9 +46,13 @@ void Player::DuckingUpdate() {
 
 // Entering an attack restarts its clip even if the animator still shows it, so the clip's closing
 // event (PlayerBackToNormalState) always comes and the player cannot stay in the attack.
-void Player::AttackEnter() { playAnimation("Attack"); }
+void Player::AttackEnter() {
+    playAnimation("Attack");
+}
 
-void Player::BowAttackEnter() { playAnimation("Shoot"); }
+void Player::BowAttackEnter() {
+    playAnimation("Shoot");
+}
 
 void Player::AttackUpdate() {
     const float dt = scene().deltaTime();
@@ -57,6 +61,8 @@ void Player::AttackUpdate() {
     if (!onGround) Speed.y = Calc::Approach(Speed.y, MaxFall, Gravity * dt);
 }
 
-void Player::BowAttackUpdate() { AttackUpdate(); }
+void Player::BowAttackUpdate() {
+    AttackUpdate();
+}
 
 } // namespace ledge

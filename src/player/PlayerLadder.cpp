@@ -66,7 +66,8 @@ void Player::LadderClimbUpdate() {
         fsm->changeState(States::Normal);
         return;
     }
-    Speed.y = Calc::Approach(Speed.y, LadderClimbSpeed * static_cast<float>(moveY), 10000.0f * scene().deltaTime());
+    Speed.y =
+        Calc::Approach(Speed.y, LadderClimbSpeed * static_cast<float>(moveY), 10000.0f * scene().deltaTime());
     if (moveY < 0 && !CanClimbLadder(x, -1)) {
         fsm->changeState(States::Normal);
         return;
@@ -82,6 +83,8 @@ void Player::LadderClimbUpdate() {
     fsm->changeState(States::Normal);
 }
 
-void Player::LadderClimbExit() { SpriteScale = {1.2f, 0.8f}; }
+void Player::LadderClimbExit() {
+    SpriteScale = {1.2f, 0.8f};
+}
 
 } // namespace ledge

@@ -13,7 +13,9 @@ namespace ledge {
 
 namespace {
 
-int signOf(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+int signOf(float v) {
+    return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0);
+}
 
 } // namespace
 
@@ -83,15 +85,18 @@ void Player::NormalUpdate() {
         const float roll = scene().random().value();
         if (roll < 0.35f) {
             const Vec3 p = gameObject().position();
-            emitDust(DashDustParticle, 1, {p.x + 2.5f * static_cast<float>(wallSlideDir), p.y + 4.0f}, {1.0f, 1.0f});
+            emitDust(DashDustParticle, 1, {p.x + 2.5f * static_cast<float>(wallSlideDir), p.y + 4.0f},
+                     {1.0f, 1.0f});
         }
     } else if (moveX != 0) {
         Facing = moveX > 0 ? Facings::Right : Facings::Left;
     }
 
     if (varJumpTimer > 0.0f) {
-        if (scene().input().held("Jump") || Leap) Speed.y = std::max(Speed.y, varJumpSpeed);
-        else varJumpTimer = 0.0f;
+        if (scene().input().held("Jump") || Leap)
+            Speed.y = std::max(Speed.y, varJumpSpeed);
+        else
+            varJumpTimer = 0.0f;
     }
 
     if (onGround && moveY < 0 && jumpIsInsideBuffer && CheckColInDir({0.0f, -1.0f}, oneway_layer) &&
@@ -105,9 +110,12 @@ void Player::NormalUpdate() {
     }
 
     if (jumpIsInsideBuffer) {
-        if (onGround || jumpGraceTimer > 0.0f) Jump();
-        else if (WallJumpCheck(-1)) WallJump(1);
-        else if (WallJumpCheck(1)) WallJump(-1);
+        if (onGround || jumpGraceTimer > 0.0f)
+            Jump();
+        else if (WallJumpCheck(-1))
+            WallJump(1);
+        else if (WallJumpCheck(1))
+            WallJump(-1);
     }
 }
 

@@ -55,8 +55,10 @@ void Player::UpdateSprite() {
 }
 
 void Player::playAnimation(const char* state) {
-    if (Animator* a = animator.get()) a->play(state);
-    else logOnce(1, "The player has no animator");
+    if (Animator* a = animator.get())
+        a->play(state);
+    else
+        logOnce(1, "The player has no animator");
 }
 
 } // namespace ledge

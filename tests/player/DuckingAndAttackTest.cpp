@@ -13,13 +13,8 @@ namespace {
 // The player stands on a platform (top at y = 64) above the floor (top at y = 16).
 std::vector<std::string> platformOf(char tile) {
     return {
-        "..........",
-        "..........",
-        "...P......",
-        std::string(10, tile),
-        "..........",
-        "..........",
-        "##########",
+        "..........", "..........", "...P......", std::string(10, tile),
+        "..........", "..........", "##########",
     };
 }
 

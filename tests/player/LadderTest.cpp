@@ -11,15 +11,8 @@ namespace {
 // A ladder column at x [80, 96] (centre line 88) from the floor (top 16) to one tile above the
 // upper floor on its right (top 80), so the hop at the top lands on it.
 const std::vector<std::string> kLadder = {
-    "...........",
-    "...........",
-    "...........",
-    ".....H.....",
-    ".....H#####",
-    ".....H.....",
-    ".....H.....",
-    ".....H.....",
-    "###########",
+    "...........", "...........", "...........", ".....H.....", ".....H#####",
+    ".....H.....", ".....H.....", ".....H.....", "###########",
 };
 
 constexpr float kCentre = 88.0f;
@@ -53,7 +46,8 @@ TEST(PlayerLadder, TakenFromTheFloorClimbedAndLeftWithAHopOntoTheUpperFloor) {
     // Past the last rung (the ladder ends at 96): a jump off the top.
     ASSERT_TRUE(l.p.stepUntil({.y = 1}, 120, [](const PlayerFrame& f) { return f.stateName == "Normal"; }));
     EXPECT_EQ(l.p.last().speed.y, 135.0f);
-    EXPECT_EQ(l.p.last().feet.y, kUpper + 1.0f + 2.0f) << "hopped when the point half a tile above left the ladder";
+    EXPECT_EQ(l.p.last().feet.y, kUpper + 1.0f + 2.0f)
+        << "hopped when the point half a tile above left the ladder";
     ASSERT_TRUE(l.p.stepUntil({.x = 1, .y = 1}, 120, [](const PlayerFrame& f) { return f.onGround; }));
     EXPECT_EQ(l.p.last().feet.y, kUpper);
     EXPECT_EQ(l.p.last().stateName, "Normal");
@@ -69,7 +63,8 @@ TEST(PlayerLadder, ClimbingDownOntoTheFloorStepsOffWithoutAJump) {
     EXPECT_EQ(l.p.animator.getFloat("LadderSpeed", 99.0f), 0.0f);
     l.p.step({.y = -1});
     EXPECT_EQ(l.p.animator.getFloat("LadderSpeed", 99.0f), -1.0f);
-    ASSERT_TRUE(l.p.stepUntil({.y = -1}, 120, [](const PlayerFrame& f) { return f.stateName != "LadderClimb"; }));
+    ASSERT_TRUE(
+        l.p.stepUntil({.y = -1}, 120, [](const PlayerFrame& f) { return f.stateName != "LadderClimb"; }));
     EXPECT_EQ(l.p.last().stateName, "Normal");
     EXPECT_EQ(l.p.last().feet.y, kFloor);
     EXPECT_LE(l.p.last().speed.y, 0.0f);
@@ -84,7 +79,8 @@ TEST(PlayerLadder, TakenFromAboveByPressingDownWhileDroppingPastItsTop) {
     l.p.step({.y = -1});
     EXPECT_EQ(l.p.last().stateName, "LadderClimb");
     EXPECT_EQ(l.p.last().position.x, kCentre);
-    ASSERT_TRUE(l.p.stepUntil({.y = -1}, 200, [](const PlayerFrame& f) { return f.stateName != "LadderClimb"; }));
+    ASSERT_TRUE(
+        l.p.stepUntil({.y = -1}, 200, [](const PlayerFrame& f) { return f.stateName != "LadderClimb"; }));
     EXPECT_EQ(l.p.last().feet.y, kFloor);
 }
 
@@ -134,10 +130,26 @@ TEST(PlayerLadder, ColumnRulesOfTheSearch) {
         bool takes;
     };
     const Case cases[] = {
-        {"a ladder two tiles wide", {"......", "..HH..", "..HH..", "######"}, {36.0f, 16.0f}, {.y = 1}, false},
-        {"a solid tile half a tile above", {"......", "..#...", "..H...", "######"}, {36.0f, 16.0f}, {.y = 1}, false},
-        {"beyond ex + 2 of the centre line", {"......", "..H...", "..H...", "######"}, {29.0f, 16.0f}, {.y = 1}, false},
-        {"within ex + 2 of the centre line", {"......", "..H...", "..H...", "######"}, {34.0f, 16.0f}, {.y = 1}, true},
+        {"a ladder two tiles wide",
+         {"......", "..HH..", "..HH..", "######"},
+         {36.0f, 16.0f},
+         {.y = 1},
+         false},
+        {"a solid tile half a tile above",
+         {"......", "..#...", "..H...", "######"},
+         {36.0f, 16.0f},
+         {.y = 1},
+         false},
+        {"beyond ex + 2 of the centre line",
+         {"......", "..H...", "..H...", "######"},
+         {29.0f, 16.0f},
+         {.y = 1},
+         false},
+        {"within ex + 2 of the centre line",
+         {"......", "..H...", "..H...", "######"},
+         {34.0f, 16.0f},
+         {.y = 1},
+         true},
     };
     for (const Case& c : cases) {
         Scene scene;

@@ -11,14 +11,7 @@ namespace {
 
 // A block whose left face is at x = 64 and whose top is at y = 80.
 const std::vector<std::string> kBlock = {
-    "........",
-    "........",
-    "........",
-    "....####",
-    "....####",
-    "........",
-    "........",
-    "########",
+    "........", "........", "........", "....####", "....####", "........", "........", "########",
 };
 
 constexpr float kFace = 64.0f;
@@ -106,9 +99,11 @@ TEST(PlayerLedge, OnlyAFallingOrRestingPlayerCatchesTheCorner) {
 
 TEST(PlayerLedge, AWallThatGoesOnAboveIsNoLedge) {
     Scene scene;
-    buildAsciiLevel(scene, {"....####", "....####", "....####", "....####", "........", "........", "########"});
+    buildAsciiLevel(scene,
+                    {"....####", "....####", "....####", "....####", "........", "........", "########"});
     PlayerScenario p(scene, {kFace - 5.0f, kTop - 4.0f});
-    for (int k = 0; k < 40; ++k) EXPECT_NE(p.step({.x = 1}).stateName, "LedgeGrab") << k;
+    for (int k = 0; k < 40; ++k)
+        EXPECT_NE(p.step({.x = 1}).stateName, "LedgeGrab") << k;
 }
 
 TEST(PlayerLedge, DyingDuringThePullUpStillPlacesAndRestoresTheBox) {
@@ -127,9 +122,9 @@ TEST(PlayerLedge, DyingDuringThePullUpStillPlacesAndRestoresTheBox) {
 // leaves the player exactly as it was.
 TEST(PlayerLedge, AGrabThatMeetsNoWallChangesNothing) {
     Scene scene;
-    PlayerScenario p(scene, {100.0f, 93.0f}); // box x [96, 104], y [93, 107], centre y 100
-    addBox(scene, {104.75f, 106.0f}, {0.5f, 1.0f});  // a sliver beside the box at its old height
-    addBox(scene, {108.0f, 106.0f}, {1.0f, 2.0f});   // a corner half a tile out, top at 107
+    PlayerScenario p(scene, {100.0f, 93.0f});       // box x [96, 104], y [93, 107], centre y 100
+    addBox(scene, {104.75f, 106.0f}, {0.5f, 1.0f}); // a sliver beside the box at its old height
+    addBox(scene, {108.0f, 106.0f}, {1.0f, 2.0f});  // a corner half a tile out, top at 107
     p.hold({}, 2);
     ASSERT_TRUE(p.player.CanGrabLedge(108, 1));
     p.placeFeet({100.0f, 93.0f});

@@ -13,14 +13,9 @@ namespace ledge::test {
 namespace {
 
 const std::vector<std::string> kFlat = {
-    "..........................",
-    "..........................",
-    "..........................",
-    "..........................",
-    "..........................",
-    "..........................",
-    "..P.......................",
-    "##########################",
+    "..........................", "..........................", "..........................",
+    "..........................", "..........................", "..........................",
+    "..P.......................", "##########################",
 };
 
 struct Flat {
@@ -33,7 +28,8 @@ struct Flat {
 // Highest feet position reached from `from` onward, relative to the floor.
 float apex(const PlayerScenario& p, std::size_t from, float floor) {
     float top = floor;
-    for (std::size_t i = from; i < p.frames().size(); ++i) top = std::max(top, p.frames()[i].feet.y);
+    for (std::size_t i = from; i < p.frames().size(); ++i)
+        top = std::max(top, p.frames()[i].feet.y);
     return top - floor;
 }
 
@@ -74,8 +70,10 @@ TEST(PlayerJump, HeldJumpKeepsTakeOffSpeedThirteenFramesAndRisesHigherThanATap) 
     held.p.step({.jump = true});
     EXPECT_FLOAT_EQ(held.p.last().speed.y, 135.0f);
     EXPECT_EQ(held.p.last().spriteScale.x, 0.6f + 0.04f) << "the stretch already eased one step";
-    for (int i = 1; i <= 12; ++i) EXPECT_FLOAT_EQ(held.p.step({.jump = true}).speed.y, 135.0f) << "frame " << i;
-    EXPECT_NEAR(held.p.step({.jump = true}).speed.y, 120.0f, 1e-3f) << "the 0.2 s hold ran out on its 13th frame step";
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_FLOAT_EQ(held.p.step({.jump = true}).speed.y, 135.0f) << "frame " << i;
+    EXPECT_NEAR(held.p.step({.jump = true}).speed.y, 120.0f, 1e-3f)
+        << "the 0.2 s hold ran out on its 13th frame step";
     held.p.hold({.jump = true}, 60);
     const float heldApex = apex(held.p, start, 16.0f);
     EXPECT_TRUE(held.p.last().onGround);
@@ -139,7 +137,8 @@ TEST(PlayerJump, APressIsBufferedForSixFramesAfterItsOwn) {
         f.p.step({.jump = true});
         f.p.hold({}, c.framesEarly);
         ASSERT_TRUE(f.p.last().onGround) << c.framesEarly;
-        EXPECT_EQ(f.p.last().speed.y > 0.0f, c.jumpsOnLanding) << "pressed " << c.framesEarly << " frames early";
+        EXPECT_EQ(f.p.last().speed.y > 0.0f, c.jumpsOnLanding)
+            << "pressed " << c.framesEarly << " frames early";
         if (c.jumpsOnLanding) {
             EXPECT_EQ(f.p.last().spriteScale.y, 1.4f - 0.04f) << "no landing squash";
         }
@@ -161,18 +160,9 @@ TEST(PlayerJump, JumpBufferTimeZeroCountsOnlyThePressFrame) {
 // Walking right off a ledge: the grace time lets a jump in the first six frames in the air count as
 // a ground jump.
 const std::vector<std::string> kLedge = {
-    "..............",
-    "..............",
-    "..............",
-    "..............",
-    "..............",
-    ".P............",
-    "####..........",
-    "..............",
-    "..............",
-    "..............",
-    "..............",
-    "##############",
+    "..............", "..............", "..............", "..............",
+    "..............", ".P............", "####..........", "..............",
+    "..............", "..............", "..............", "##############",
 };
 
 TEST(PlayerJump, CoyoteTimeLastsSixFramesInTheAir) {
@@ -212,7 +202,8 @@ TEST(PlayerFall, FallLimitStartsAtZeroAndReachesMaxFallAfter32Frames) {
 // Frame steps for which a timer set to `seconds` stays positive while counted down by 1/60 s.
 int positiveSteps(float seconds) {
     int n = 0;
-    for (float t = seconds - Scene::kFrameTime; t > 0.0f; t -= Scene::kFrameTime) ++n;
+    for (float t = seconds - Scene::kFrameTime; t > 0.0f; t -= Scene::kFrameTime)
+        ++n;
     return n;
 }
 
@@ -233,8 +224,10 @@ TEST(PlayerSpring, BounceHoldsItsSpeedWhileJumpIsHeldAndResetsTheRun) {
         // The first frame after the bounce is still a grounded one: no gravity yet.
         for (int k = 1; k <= held; ++k) {
             f.p.step(in);
-            if (holding) EXPECT_FLOAT_EQ(f.p.last().speed.y, 275.0f) << k;
-            else EXPECT_NEAR(f.p.last().speed.y, 275.0f - 15.0f * static_cast<float>(k - 1), 1e-3f) << k;
+            if (holding)
+                EXPECT_FLOAT_EQ(f.p.last().speed.y, 275.0f) << k;
+            else
+                EXPECT_NEAR(f.p.last().speed.y, 275.0f - 15.0f * static_cast<float>(k - 1), 1e-3f) << k;
         }
         f.p.step(in);
         EXPECT_LT(f.p.last().speed.y, 275.0f) << "the hold has run out";

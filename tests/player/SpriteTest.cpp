@@ -11,13 +11,7 @@ namespace {
 
 // Floor top at 16; a wall whose face is at x = 128.
 const std::vector<std::string> kRoom = {
-    "..........",
-    "..........",
-    "..........",
-    "..........",
-    "........##",
-    "........##",
-    "##########",
+    "..........", "..........", "..........", "..........", "........##", "........##", "##########",
 };
 
 struct Room {
@@ -46,7 +40,8 @@ TEST(PlayerSprite, AnimationOfEachSituation) {
     };
     for (const Case& c : cases) {
         Room r;
-        for (const PlayerInput& in : c.inputs) r.p.step(in);
+        for (const PlayerInput& in : c.inputs)
+            r.p.step(in);
         EXPECT_EQ(r.p.last().animation, c.animation) << c.what;
     }
 }

@@ -52,16 +52,14 @@ std::shared_ptr<const AnimationSet> playerAnimationSet() {
     auto set = std::make_shared<AnimationSet>();
     set->clips.push_back(attackClip("Attack"));
     set->clips.push_back(attackClip("Shoot"));
-    for (const char* name : {"Idle", "Run", "Push", "Jump", "Fall", "WallSlide", "Dash", "Ducking", "LadderClimb",
-                             "LedgeHang", "LedgeClimb"})
+    for (const char* name : {"Idle", "Run", "Push", "Jump", "Fall", "WallSlide", "Dash", "Ducking",
+                             "LadderClimb", "LedgeHang", "LedgeClimb"})
         set->clips.push_back(clip(name, 2, 0.1f, true));
     return set;
 }
 
 PlayerScenario::PlayerScenario(Scene& scene_, Vec2 feetAt, PlayerScenarioOptions options)
-    : scene(scene_),
-      object(buildPlayerObject(scene_, feetAt)),
-      player([&]() -> Player& {
+    : scene(scene_), object(buildPlayerObject(scene_, feetAt)), player([&]() -> Player& {
           BoxCollider& normal = addBoxCollider(object, kBoxSize, kBoxOffset);
           BoxCollider* ducking = nullptr;
           if (options.duckingBox) {
@@ -82,16 +80,14 @@ PlayerScenario::PlayerScenario(Scene& scene_, Vec2 feetAt, PlayerScenarioOptions
           }
           return p;
       }()),
-      box(*object.getComponent<BoxCollider>()),
-      duckBox(player.myDuckingCollider.get()),
+      box(*object.getComponent<BoxCollider>()), duckBox(player.myDuckingCollider.get()),
       health([&]() -> Health& {
           Health& h = object.addComponent<Health>();
           h.maxHealth = 3;
           h.becomeInvincibleOnHit = true;
           return h;
       }()),
-      sprite(scene_.createObject("sprite", &object)),
-      animator([&]() -> Animator& {
+      sprite(scene_.createObject("sprite", &object)), animator([&]() -> Animator& {
           // Feet of the 16-unit picture on the box's bottom edge.
           sprite.setLocalPosition(Vec3(0.0f, kBoxOffset.y - kBoxSize.y * 0.5f + 8.0f, 0.0f));
           SpriteRenderer& r = sprite.addComponent<SpriteRenderer>();
@@ -138,17 +134,21 @@ const PlayerFrame& PlayerScenario::step(const PlayerInput& in) {
 
     PlayerFrame f = record();
     const auto& lines = scene.log().lines();
-    for (std::size_t i = logBefore; i < lines.size(); ++i) f.log.push_back(lines[i].text);
+    for (std::size_t i = logBefore; i < lines.size(); ++i)
+        f.log.push_back(lines[i].text);
     frames_.push_back(std::move(f));
     return frames_.back();
 }
 
 const PlayerFrame& PlayerScenario::hold(const PlayerInput& in, int frames) {
-    for (int i = 0; i < frames; ++i) step(in);
+    for (int i = 0; i < frames; ++i)
+        step(in);
     return last();
 }
 
-const PlayerFrame& PlayerScenario::last() const { return frames_.empty() ? empty_ : frames_.back(); }
+const PlayerFrame& PlayerScenario::last() const {
+    return frames_.empty() ? empty_ : frames_.back();
+}
 
 Vec2 PlayerScenario::feet() const {
     ColliderBox b;

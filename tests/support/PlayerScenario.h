@@ -58,7 +58,7 @@ struct PlayerScenarioOptions {
 };
 
 class PlayerScenario {
-public:
+  public:
     // The standing box: 8 wide, 14 tall, its centre 2 units below the object's position. A ledge
     // pull-up moves the player by (10, 16) without a probe; with this box it ends exactly on the
     // ledge's top (the hang leaves the box top 2 units below the corner).
@@ -80,8 +80,7 @@ public:
     const PlayerFrame& hold(const PlayerInput& input, int frames);
     // Steps until `done` holds for the latest record or `maxFrames` frames have passed; returns
     // whether it held.
-    template <class Pred>
-    bool stepUntil(const PlayerInput& input, int maxFrames, Pred done) {
+    template <class Pred> bool stepUntil(const PlayerInput& input, int maxFrames, Pred done) {
         for (int i = 0; i < maxFrames; ++i)
             if (done(step(input))) return true;
         return false;
@@ -104,7 +103,7 @@ public:
     GameObject& sprite;
     Animator& animator;
 
-private:
+  private:
     PlayerFrame record();
 
     std::vector<PlayerFrame> frames_;
