@@ -21,6 +21,31 @@ int roundToUnits(float v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
+// CheckColAtPlace from a collider box the caller has read. One query answers the common cases:
+// nothing there, or something that is not the actor itself. Only when the first find is the actor's
+// own collider does the full list decide.
+bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos, LayerMask layer,
+               std::vector<Collider*>& hits) {
+    if (layer == 0) return false;
+    Vec2 a, b;
+    Probe::rect(box, extraPos, a, b);
+    const Collider* first = world.overlapArea(a, b, layer);
+    if (!first) return false;
+    if (first != own) return true;
+    hits.clear();
+    world.overlapAreaAll(a, b, layer, hits);
+    for (const Collider* c : hits)
+        if (c != own) return true;
+    return false;
+}
+
+// CollisionSelf from a collider box the caller has read.
+bool anythingInside(CollisionWorld& world, const ColliderBox& box, LayerMask layer) {
+    Vec2 a, b;
+    Probe::rect(box, {0.0f, 0.0f}, a, b);
+    return world.overlapArea(a, b, layer) != nullptr;
+}
+
 } // namespace
 
 void Probe::rect(const ColliderBox& box, Vec2 extraPos, Vec2& a, Vec2& b) {
@@ -78,17 +103,8 @@ bool Actor::sideStrip(Vec2 dir, Vec2& a, Vec2& b) const {
 }
 
 bool Actor::CheckColAtPlace(Vec2 extraPos, LayerMask layer) {
-    Vec2 a, b;
-    if (!probeRect(extraPos, a, b)) return false;
-    CollisionWorld& world = scene().collision();
-    // One query answers the common case (nothing there); the full list only on a hit.
-    if (!world.overlapArea(a, b, layer)) return false;
-    hits_.clear();
-    world.overlapAreaAll(a, b, layer, hits_);
     const Collider* own = myCollider.get();
-    for (const Collider* c : hits_)
-        if (c != own) return true;
-    return false;
+    return own && blockedAt(scene().collision(), own, own->bounds(), extraPos, layer, hits_);
 }
 
 void Actor::CheckColAtPlaceAll(Vec2 extraPos, LayerMask layer, std::vector<Collider*>& out) {
@@ -119,9 +135,13 @@ bool Actor::CollisionAtPlace(Vec2 position, LayerMask layer) {
 }
 
 bool Actor::OnGround() {
-    if (CheckColAtPlace({0.0f, -1.0f}, solid_layer)) return true;
+    const Collider* own = myCollider.get();
+    if (!own) return false;
+    CollisionWorld& world = scene().collision();
+    const ColliderBox box = own->bounds();
+    if (blockedAt(world, own, box, {0.0f, -1.0f}, solid_layer, hits_)) return true;
     // A one-way platform carries the actor only if it is not already inside one where it stands.
-    if (CheckColAtPlace({0.0f, -1.0f}, oneway_layer)) return !CollisionSelf(oneway_layer);
+    if (blockedAt(world, own, box, {0.0f, -1.0f}, oneway_layer, hits_)) return !anythingInside(world, box, oneway_layer);
     return false;
 }
 
@@ -165,28 +185,44 @@ bool Actor::MoveHExact(int moveH) {
     if (moveH == 0) return false;
     const int s = moveH > 0 ? 1 : -1;
     const float fs = static_cast<float>(s);
+    CollisionWorld& world = scene().collision();
+    const Collider* own = myCollider.get();
+    // Probes are pure, so the box is read again only after something has moved.
+    ColliderBox box;
+    auto readBox = [&] {
+        if (own) box = own->bounds();
+    };
+    auto blocked = [&](float dy) { return own && blockedAt(world, own, box, {fs, dy}, solid_layer, hits_); };
     int remaining = moveH;
     std::vector<Collider*> pushed; // filled only while pushing, which is rare
     while (true) {
+        readBox();
+        bool ahead = blocked(0.0f);
         // Step up one-unit stairs, then down one-unit drops.
-        if (CheckColAtPlace({fs, 0.0f}, solid_layer) && !CheckColAtPlace({fs, 1.0f}, solid_layer))
+        if (ahead && !blocked(1.0f)) {
             moveBy(0.0f, 1.0f);
-        if (!CheckColAtPlace({fs, 0.0f}, solid_layer) && !CheckColAtPlace({fs, -1.0f}, solid_layer) &&
-            CheckColAtPlace({fs, -2.0f}, solid_layer))
+            readBox();
+            ahead = blocked(0.0f);
+        }
+        if (!ahead && !blocked(-1.0f) && blocked(-2.0f)) {
             moveBy(0.0f, -1.0f);
+            readBox();
+            ahead = blocked(0.0f);
+        }
         int next = remaining;
-        if (CheckColAtPlace({fs, 0.0f}, solid_layer) && canPushBlock && onGround) {
+        if (ahead && canPushBlock && onGround) {
             next = s;
             pushed.clear();
             CheckColAtPlaceAll({fs, 0.0f}, solid_layer, pushed);
-            const Collider* own = myCollider.get();
             for (Collider* c : pushed) {
                 if (c == own) continue; // never push oneself
                 auto* block = dynamic_cast<PushBlock*>(c->gameObject().getComponent<Actor>());
                 if (block && block != this && !block->MoveHExact(s)) pushing = true;
             }
+            readBox(); // a pushed block might carry this actor as its child
+            ahead = blocked(0.0f);
         }
-        if (CheckColAtPlace({fs, 0.0f}, solid_layer)) {
+        if (ahead) {
             movementCounter.x = 0.0f;
             return true;
         }

@@ -8,16 +8,8 @@
 
 namespace ledge {
 
-Aabb Aabb::fromCorners(Vec2 p, Vec2 q) {
-    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
-
 // A copy is a new collider: it gets its own id and grid place when attached.
 Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
-
-int Collider::layer() const { return gameObject().layer; }
-
-bool Collider::isQueryable() const { return enabled && gameObject().activeInHierarchy(); }
 
 ColliderBox BoxCollider::bounds() const {
     const GameObject& o = gameObject();
@@ -50,52 +42,10 @@ bool TilemapCollider::cell(int x, int y) const {
     return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
 }
 
-Vec2 TilemapCollider::origin() const {
-    Vec3 p = gameObject().position();
-    return {p.x + offset.x, p.y + offset.y};
-}
-
 ColliderBox TilemapCollider::bounds() const {
     Vec2 o = origin();
     Vec2 half{cellSize.x * static_cast<float>(width) * 0.5f, cellSize.y * static_cast<float>(height) * 0.5f};
     return {{o.x + half.x, o.y + half.y}, half};
-}
-
-namespace {
-
-// Cells [k0, k1] of a row of n cells starting at `origin` that touch [lo, hi]; edges are computed in
-// float exactly as the overlap rule states them.
-bool cellSpan(float lo, float hi, float origin, float size, int n, int& k0, int& k1) {
-    if (!(size > 0.0f) || n <= 0 || !(lo <= hi)) return false;
-    auto edge = [&](int k) { return origin + static_cast<float>(k) * size; };
-    double e0 = std::floor((static_cast<double>(lo) - origin) / size) - 1.0;
-    double e1 = std::floor((static_cast<double>(hi) - origin) / size) + 1.0;
-    if (!(e0 > -1.0)) e0 = -1.0;
-    if (!(e0 < n)) e0 = n;
-    if (!(e1 > -1.0)) e1 = -1.0;
-    if (!(e1 < n)) e1 = n;
-    int a = static_cast<int>(e0);
-    while (a < n && edge(a + 1) < lo) ++a;
-    int b = static_cast<int>(e1);
-    while (b >= 0 && edge(b) > hi) --b;
-    k0 = std::max(a, 0);
-    k1 = std::min(b, n - 1);
-    return k0 <= k1;
-}
-
-} // namespace
-
-bool TilemapCollider::overlaps(const Aabb& area) const {
-    Vec2 o = origin();
-    int x0, x1, y0, y1;
-    if (!cellSpan(area.left, area.right, o.x, cellSize.x, width, x0, x1)) return false;
-    if (!cellSpan(area.bottom, area.top, o.y, cellSize.y, height, y0, y1)) return false;
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = x0; x <= x1; ++x)
-            if (row[x]) return true;
-    }
-    return false;
 }
 
 void PolygonCollider::setPathCount(int n) { paths_.resize(static_cast<std::size_t>(std::max(0, n))); }
@@ -169,7 +119,7 @@ bool PolygonCollider::overlaps(const Aabb& area) const {
     Affine2 m = gameObject().worldMatrix();
     const Vec2 corners[4] = {{area.left, area.bottom}, {area.right, area.bottom}, {area.right, area.top},
                              {area.left, area.top}};
-    std::vector<Vec2> world;
+    std::vector<Vec2>& world = worldScratch_; // kept between calls: the contact phase asks every frame
     for (const auto& path : paths_) {
         if (path.empty()) continue;
         world.clear();

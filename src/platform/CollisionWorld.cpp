@@ -52,10 +52,12 @@ void CollisionWorld::markDirty(Collider* c) {
 }
 
 void CollisionWorld::cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const {
+    // Any monotone map from coordinates to cells keeps every overlapping pair in a shared cell, as
+    // long as colliders and queries use the same one; a product is cheaper than a quotient.
     auto cellOf = [&](float v, float origin, int n) {
-        double k = std::floor((static_cast<double>(v) - origin) / cellSize_);
-        if (!(k > 0.0)) return 0; // also catches NaN
-        if (k >= n - 1) return n - 1;
+        float k = (v - origin) * perCell_;
+        if (!(k > 0.0f)) return 0; // also catches NaN; above zero, truncation is the floor
+        if (k >= static_cast<float>(n - 1)) return n - 1;
         return static_cast<int>(k);
     };
     x0 = cellOf(box.left, originX_, cols_);
@@ -129,6 +131,7 @@ void CollisionWorld::buildGrid() {
     double h = static_cast<double>(all.top) - all.bottom + 2.0 * kMargin;
     cellSize_ = 64.0f;
     while ((w / cellSize_ + 1.0) * (h / cellSize_ + 1.0) > kMaxCellsPerLayer) cellSize_ *= 2.0f;
+    perCell_ = 1.0f / cellSize_;
     cols_ = static_cast<int>(w / cellSize_) + 1;
     rows_ = static_cast<int>(h / cellSize_) + 1;
     gridBuilt_ = true;
@@ -140,7 +143,7 @@ void CollisionWorld::buildGrid() {
 }
 
 void CollisionWorld::flushDirty() {
-    if (!gridBuilt_ || (outside_ > 16 && outside_ * 4 > static_cast<int>(boxes_.size()))) {
+    if (needsRebuild()) {
         buildGrid();
         return;
     }
@@ -160,10 +163,10 @@ void CollisionWorld::flushDirty() {
 template <class Visit>
 bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
     for (Collider* c : tilemaps_)
-        if (inLayerMask(c->layer(), mask) && c->isQueryable() && c->overlaps(area))
+        if (inLayerMask(c->layer(), mask) && c->isQueryable() && static_cast<TilemapCollider*>(c)->overlaps(area))
             if (onHit(c)) return true;
     if (boxes_.empty()) return false;
-    flushDirty();
+    if (!dirty_.empty() || needsRebuild()) flushDirty();
     LayerMask layers = mask & occupied_;
     if (!layers) return false;
     ++stamp_;

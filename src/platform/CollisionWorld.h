@@ -32,6 +32,10 @@ private:
         int count = 0;
     };
 
+    // Many colliders clamped into the border cells make the grid useless: it is then rebuilt.
+    bool needsRebuild() const {
+        return !gridBuilt_ || (outside_ > 16 && outside_ * 4 > static_cast<int>(boxes_.size()));
+    }
     void flushDirty();
     void buildGrid();
     void cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const;
@@ -47,6 +51,7 @@ private:
     LayerMask occupied_ = 0; // layers with at least one non-tilemap collider
     bool gridBuilt_ = false;
     float cellSize_ = 64.0f;
+    float perCell_ = 1.0f / 64.0f;
     float originX_ = 0, originY_ = 0;
     int cols_ = 0, rows_ = 0;
     int outside_ = 0; // colliders clamped into the border cells; many of them trigger a rebuild
