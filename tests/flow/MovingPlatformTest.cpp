@@ -161,6 +161,26 @@ TEST(MovingPlatformRide, PlayerRidesBackAndForthBetweenBumpers) {
     EXPECT_GE(reversals, 4);
 }
 
+TEST(MovingPlatformRide, PlayerRidesUpAndDownWithoutLosingTheFloor) {
+    Scene scene;
+    buildAsciiLevel(scene, kOpenRoom);
+    auto& platform = addMovingSolid<MovingPlatform>(scene, {120, 30}, {32, 8}, {0, 40});
+    addBumper(scene, {150, 70}, {64, 8}); // above: the top turns back at 66
+    addBumper(scene, {150, 21}, {64, 4}); // below: the bottom turns back at 23, the top at 31
+    PlayerScenario p(scene, {120, 34});
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 400; ++i) {
+        const PlayerFrame& f = p.step();
+        const float top = pos(platform).y + 4.0f;
+        ASSERT_EQ(f.state, Player::States::Normal) << "frame " << i;
+        ASSERT_EQ(f.feet.y, top) << "frame " << i;
+        lowest = std::min(lowest, top);
+        highest = std::max(highest, top);
+    }
+    EXPECT_EQ(lowest, 31.0f);
+    EXPECT_EQ(highest, 66.0f);
+}
+
 TEST(MovingPlatformRide, RiderIsCarriedInTheFrameItJumps) {
     Scene scene;
     buildAsciiLevel(scene, kOpenRoom);
