@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "combat/HitBoxManager.h"
 #include "level/GameManager.h"
 #include "platform/Scene.h"
 
@@ -163,6 +164,8 @@ void Player::lateStep(float dt) {
 
 void Player::Die() {
     Speed = {0.0f, 0.0f};
+    // A swing cut off by death must not stay live through the respawn.
+    if (auto* hitBox = gameObject().getComponentInChildren<HitBoxManager>()) hitBox->ClearHitBox();
     fsm->changeState(States::Respawn);
     if (GameManager* gm = GameManager::instance(scene())) gm->PlayerDead();
 }

@@ -75,6 +75,19 @@ TEST(HitBoxManager, EachSwingHitsAWormOnce) {
     EXPECT_EQ(p.health.health, p.health.maxHealth) << "the blade never hurts its owner";
 }
 
+TEST(HitBoxManager, DeathMidSwingSwitchesTheBladeOff) {
+    Scene scene;
+    AsciiLevel level = buildAsciiLevel(scene, {"..........", "..P.......", "##########"});
+    PlayerScenario p(scene, level.feet('P'));
+    HitBoxManager& sword = giveSword(p);
+    p.step();
+    p.step({.roar = true});
+    p.stepUntil({}, 30, [&](const PlayerFrame&) { return sword.isLive(); });
+    ASSERT_TRUE(sword.isLive());
+    p.player.Die();
+    EXPECT_FALSE(sword.isLive()) << "a swing cut off by death does not stay live through the respawn";
+}
+
 TEST(HitBoxManager, ABladeFacingLeftReachesLeft) {
     Scene scene;
     AsciiLevel level = buildAsciiLevel(scene, {"..........", ".....P....", "##########"});
