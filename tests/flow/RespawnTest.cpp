@@ -83,7 +83,7 @@ TEST(Respawn, HoldsStillThenGlidesBackAndResumesExactlyOnTheSpawnPoint) {
         }
     }
 
-    const PlayerFrame& back = h.p->step();
+    const PlayerFrame back = h.p->step();
     EXPECT_EQ(back.state, Player::States::Normal);
     EXPECT_EQ(back.position, target);
     EXPECT_EQ(h.p->object.position().z, 0.0f);
