@@ -22,7 +22,7 @@ class WallCrawlerEnemy : public Actor {
 
     // A crawling state is named after the side its back points to: the outward side of its surface.
     enum class States : std::int32_t { Normal = 1, Up = 2, Down = 3, Right = 0, Left = -2, Death = 4 };
-    // The machine indexes states by value modulo this count: 8 keeps Left (-2) apart from the others.
+    // Room for every state's handlers in the machine.
     static constexpr std::size_t kStateCount = 8;
     using Machine = StateMachine<WallCrawlerEnemy, States, kStateCount>;
 

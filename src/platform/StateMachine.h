@@ -91,7 +91,14 @@ public:
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
 
-    void bind(State s, Handlers h) { handlers_[index(s)] = h; }
+    // Binds the handlers of one state; a machine holds up to StateCount bound states.
+    void bind(State s, Handlers h) {
+        for (Slot& slot : slots_)
+            if (!slot.used || slot.state == s) {
+                slot = {s, h, true};
+                return;
+            }
+    }
 
     void changeState(State s) { change(s); }        // overwriting change
     void changeStateKeep(State s) { change(s); }    // non-overwriting change
@@ -102,27 +109,39 @@ public:
 
     void runFrame() override {
         if (!owner_.enabled || !state_) return;
-        if (Plain f = handlers_[index(*state_)].frame) (owner_.*f)();
+        if (Plain f = handlers(*state_).frame) (owner_.*f)();
     }
 
 private:
-    static std::size_t index(State s) { return static_cast<std::size_t>(s) % StateCount; }
+    struct Slot {
+        State state{};
+        Handlers handlers;
+        bool used = false;
+    };
+
+    // States are looked up by value, so any enumeration values work (some are negative).
+    const Handlers& handlers(State s) const {
+        static const Handlers none{};
+        for (const Slot& slot : slots_)
+            if (slot.used && slot.state == s) return slot.handlers;
+        return none;
+    }
 
     void change(State s) {
         if (state_ && *state_ == s) return;
         if (state_) {
             owner_.scene().stopSequence(entrySequence_);
-            if (Plain x = handlers_[index(*state_)].exit) (owner_.*x)();
+            if (Plain x = handlers(*state_).exit) (owner_.*x)();
         }
         state_ = s;
-        const Handlers& h = handlers_[index(s)];
+        const Handlers& h = handlers(s);
         if (h.enterTimed) entrySequence_ = owner_.scene().startSequence(owner_, (owner_.*h.enterTimed)());
         else if (h.enter) (owner_.*h.enter)();
     }
 
     Owner& owner_;
     StateMachineRunner* runner_ = nullptr;
-    std::array<Handlers, StateCount> handlers_{};
+    std::array<Slot, StateCount> slots_{};
     std::optional<State> state_;
     SequenceId entrySequence_ = 0;
 };
