@@ -62,6 +62,7 @@ private:
     int gridX0_ = 0, gridY0_ = 0, gridX1_ = -1, gridY1_ = -1;
     std::uint32_t stamp_ = 0;
     int gridLayer_ = -1;
+    std::int32_t gridEntries_ = -1; // first of its grid entries
     bool registered_ = false;
     bool dirty_ = false;
     bool tilemap_ = false;

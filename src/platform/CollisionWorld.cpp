@@ -66,22 +66,39 @@ void CollisionWorld::cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& 
     y1 = cellOf(box.top, originY_, rows_);
 }
 
+std::int32_t CollisionWorld::newEntry() {
+    if (freeEntries_ >= 0) {
+        std::int32_t e = freeEntries_;
+        freeEntries_ = entries_[static_cast<std::size_t>(e)].nextOwn;
+        return e;
+    }
+    entries_.push_back({});
+    return static_cast<std::int32_t>(entries_.size() - 1);
+}
+
 void CollisionWorld::insert(Collider* c) {
     Aabb box = c->bounds().aabb();
     int layer = c->layer();
     if (layer < 0 || layer >= Layer::Count) layer = 0;
     LayerGrid& grid = grids_[layer];
-    if (grid.cells.empty()) grid.cells.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+    if (grid.heads.empty()) grid.heads.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), -1);
     cellRange(box, c->gridX0_, c->gridY0_, c->gridX1_, c->gridY1_);
     c->gridLayer_ = layer;
     bool outside = !(box.left >= originX_ && box.bottom >= originY_ &&
                      box.right <= originX_ + cellSize_ * static_cast<float>(cols_) &&
                      box.top <= originY_ + cellSize_ * static_cast<float>(rows_));
     if (outside) ++outside_;
+    c->gridEntries_ = -1;
     for (int y = c->gridY0_; y <= c->gridY1_; ++y)
-        for (int x = c->gridX0_; x <= c->gridX1_; ++x)
-            grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x)]
-                .push_back(c);
+        for (int x = c->gridX0_; x <= c->gridX1_; ++x) {
+            const std::int32_t cell = y * cols_ + x;
+            const std::int32_t e = newEntry();
+            std::int32_t& head = grid.heads[static_cast<std::size_t>(cell)];
+            entries_[static_cast<std::size_t>(e)] = {c, head, -1, cell, c->gridEntries_};
+            if (head >= 0) entries_[static_cast<std::size_t>(head)].prev = e;
+            head = e;
+            c->gridEntries_ = e;
+        }
     ++grid.count;
     occupied_ |= layerBit(layer);
 }
@@ -89,25 +106,29 @@ void CollisionWorld::insert(Collider* c) {
 void CollisionWorld::unlink(Collider* c) {
     if (c->gridLayer_ < 0) return;
     LayerGrid& grid = grids_[c->gridLayer_];
-    for (int y = c->gridY0_; y <= c->gridY1_; ++y)
-        for (int x = c->gridX0_; x <= c->gridX1_; ++x) {
-            auto& bucket =
-                grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x)];
-            auto it = std::find(bucket.begin(), bucket.end(), c);
-            if (it != bucket.end()) {
-                *it = bucket.back();
-                bucket.pop_back();
-            }
-        }
+    for (std::int32_t e = c->gridEntries_; e >= 0;) {
+        CellEntry& entry = entries_[static_cast<std::size_t>(e)];
+        if (entry.prev >= 0) entries_[static_cast<std::size_t>(entry.prev)].next = entry.next;
+        else grid.heads[static_cast<std::size_t>(entry.cell)] = entry.next;
+        if (entry.next >= 0) entries_[static_cast<std::size_t>(entry.next)].prev = entry.prev;
+        const std::int32_t following = entry.nextOwn;
+        entry.collider = nullptr;
+        entry.nextOwn = freeEntries_;
+        freeEntries_ = e;
+        e = following;
+    }
+    c->gridEntries_ = -1;
     if (--grid.count == 0) occupied_ &= ~layerBit(c->gridLayer_);
     c->gridLayer_ = -1;
 }
 
 void CollisionWorld::buildGrid() {
     for (auto& g : grids_) {
-        g.cells.clear();
+        g.heads.clear();
         g.count = 0;
     }
+    entries_.clear();
+    freeEntries_ = -1;
     occupied_ = 0;
     outside_ = 0;
     bool any = false;
@@ -177,8 +198,10 @@ bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
         LayerGrid& grid = grids_[layer];
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                for (Collider* c : grid.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) +
-                                              static_cast<std::size_t>(x)]) {
+                for (std::int32_t e = grid.heads[static_cast<std::size_t>(y * cols_ + x)]; e >= 0;) {
+                    const CellEntry& entry = entries_[static_cast<std::size_t>(e)];
+                    e = entry.next;
+                    Collider* c = entry.collider;
                     if (c->stamp_ == stamp_) continue;
                     c->stamp_ = stamp_;
                     if (c->isQueryable() && c->overlaps(area) && onHit(c)) return true;

@@ -27,8 +27,18 @@ public:
     std::size_t colliderCount() const { return boxes_.size() + tilemaps_.size(); }
 
 private:
+    // The grid keeps one entry per (collider, cell) in a shared pool with a free list, linked into
+    // its cell's list and into its collider's list: moving colliders reuse entries, so a running
+    // scene stops allocating once the pool has grown to the most entries it has needed.
+    struct CellEntry {
+        Collider* collider = nullptr;
+        std::int32_t next = -1;    // next entry of the same cell
+        std::int32_t prev = -1;    // previous entry of the same cell, -1 for the head
+        std::int32_t cell = -1;    // cell index in its layer's grid
+        std::int32_t nextOwn = -1; // next entry of the same collider (of the free list once freed)
+    };
     struct LayerGrid {
-        std::vector<std::vector<Collider*>> cells;
+        std::vector<std::int32_t> heads; // first entry per cell, -1 for none
         int count = 0;
     };
 
@@ -39,6 +49,7 @@ private:
     void flushDirty();
     void buildGrid();
     void cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const;
+    std::int32_t newEntry();
     void insert(Collider* c);
     void unlink(Collider* c);
     template <class Visit>
@@ -48,6 +59,8 @@ private:
     std::vector<Collider*> boxes_;
     std::vector<Collider*> dirty_;
     LayerGrid grids_[Layer::Count];
+    std::vector<CellEntry> entries_;
+    std::int32_t freeEntries_ = -1;
     LayerMask occupied_ = 0; // layers with at least one non-tilemap collider
     bool gridBuilt_ = false;
     float cellSize_ = 64.0f;
