@@ -1,0 +1,21 @@
+#pragma once
+// A sub-command of `ledge`: its CLI11 sub-app and what runs it once the arguments are parsed.
+// Each sub-command lives in a file of its own and adds itself with an add<Name>Command function.
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+namespace ledge::cli {
+
+struct Command {
+    CLI::App* app = nullptr;
+    // Runs the command; returns the exit status. May throw: main reports the message.
+    std::function<int()> run;
+};
+
+// `ledge run`: plays a level from an input script (RunCommand.cpp).
+Command addRunCommand(CLI::App& parent);
+
+} // namespace ledge::cli

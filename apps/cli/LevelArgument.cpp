@@ -1,0 +1,77 @@
+#include "LevelArgument.h"
+
+#include "CliError.h"
+#include "content/TiledFiles.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace ledge::cli {
+namespace {
+
+void addPath(std::vector<std::filesystem::path>& out, const std::filesystem::path& root, const std::string& path) {
+    if (!path.empty()) out.push_back(root / path);
+}
+
+} // namespace
+
+#ifdef LEDGE_CLI_HAVE_LEVEL_LOADER
+
+content::Level openLevel(const std::string& argument, std::uint64_t seed) {
+    content::LevelOptions options;
+    options.seed = seed;
+    if (argument.empty()) return content::loadBuiltinLevel(kDefaultLevel, options);
+
+    std::error_code error;
+    if (std::filesystem::exists(argument, error)) {
+        if (std::filesystem::is_directory(argument, error))
+            throw CliError(argument + ": is a folder, not a map file");
+        return content::loadLevelFile(argument, options);
+    }
+    const std::vector<std::string> builtin = content::builtinLevelNames();
+    if (std::find(builtin.begin(), builtin.end(), argument) != builtin.end())
+        return content::loadBuiltinLevel(argument, options);
+
+    std::string names;
+    for (const std::string& n : builtin) names += (names.empty() ? "" : ", ") + n;
+    throw CliError(argument + ": no such map file or built-in level (built-in levels: " + names + ")");
+}
+
+#else
+
+content::Level openLevel(const std::string& argument, std::uint64_t) {
+    std::error_code error;
+    if (!argument.empty() && !std::filesystem::exists(argument, error))
+        throw CliError(argument + ": no such map file or built-in level");
+    throw CliError("this build has no level loader yet (src/content), so no level can be played");
+}
+
+#endif
+
+host::InputScript demoScriptFor(const content::Level&) {
+    // The built-in levels will bring their demo scripts from src/content; until then the player
+    // stands still.
+    return {};
+}
+
+std::vector<std::filesystem::path> levelInputFiles(const content::Level& level) {
+    std::vector<std::filesystem::path> out;
+    const auto* disk = dynamic_cast<const content::FilesystemSource*>(level.files.get());
+    if (!disk || !level.map) return out;
+    const std::filesystem::path& root = disk->root();
+    const content::Map& map = *level.map;
+    addPath(out, root, map.path);
+    for (const content::MapTileset& mt : map.tilesets) {
+        if (!mt.tileset) continue;
+        addPath(out, root, mt.tileset->source);
+        addPath(out, root, mt.tileset->image.source);
+        for (const content::Tile& t : mt.tileset->tiles) addPath(out, root, t.image.source);
+    }
+    for (const content::Layer* layer : content::allLayers(map)) {
+        addPath(out, root, layer->image.source);
+        for (const content::Object& o : layer->objects) addPath(out, root, o.templatePath);
+    }
+    return out;
+}
+
+} // namespace ledge::cli

@@ -1,0 +1,61 @@
+// `ledge`: a thin dispatcher. Every sub-command adds itself (Command.h); this file parses the
+// arguments, runs the chosen command and turns every failure into one message and an exit status.
+#include "CliError.h"
+#include "Command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The name of the sub-command being parsed, for messages ("ledge run: ...").
+std::string commandName(const CLI::App& app) {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    return parsed.empty() ? std::string("ledge") : "ledge " + parsed.front()->get_name();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Headless runner and tools for the ledge platformer.", "ledge"};
+    app.require_subcommand(1, 1);
+    app.fallthrough(false);
+
+    std::vector<ledge::cli::Command> commands;
+    commands.push_back(ledge::cli::addRunCommand(app));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const std::string name = commandName(app);
+        std::cerr << name << ": " << e.what() << "\n"
+                  << "Run '" << name << " --help' for the options.\n";
+        return ledge::cli::kExitUsage;
+    }
+
+    for (const ledge::cli::Command& command : commands) {
+        if (!command.app->parsed()) continue;
+        const std::string name = "ledge " + command.app->get_name();
+        try {
+            return command.run();
+        } catch (const ledge::cli::CliError& e) {
+            std::cerr << name << ": " << e.what() << "\n";
+            return e.status();
+        } catch (const std::exception& e) {
+            std::cerr << name << ": " << e.what() << "\n";
+            return ledge::cli::kExitFailure;
+        } catch (...) {
+            std::cerr << name << ": unexpected failure\n";
+            return ledge::cli::kExitFailure;
+        }
+    }
+    return ledge::cli::kExitUsage;
+}
