@@ -17,5 +17,7 @@ struct Command {
 
 // `ledge run`: plays a level from an input script (RunCommand.cpp).
 Command addRunCommand(CLI::App& parent);
+// `ledge soak`: plays a level with random inputs, checking the scene every frame (SoakCommand.cpp).
+Command addSoakCommand(CLI::App& parent);
 
 } // namespace ledge::cli

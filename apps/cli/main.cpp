@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
 
     std::vector<ledge::cli::Command> commands;
     commands.push_back(ledge::cli::addRunCommand(app));
+    commands.push_back(ledge::cli::addSoakCommand(app));
 
     try {
         app.parse(argc, argv);
