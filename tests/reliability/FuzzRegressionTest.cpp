@@ -1,0 +1,72 @@
+// Inputs the fuzzers found, kept so the faults stay fixed. Each map bundle (fuzz/FileBundle.h, as
+// the map fuzzer reads it) must fail with a LoadError naming a file; each input script must either
+// fail with an InputScriptError or write back to the same frames.
+#include "FileBundle.h"
+#include "content/TiledLoader.h"
+#include "host/InputScript.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+
+namespace ledge {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesIn(const char* folder) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(fs::path(LEDGE_RELIABILITY_DATA) / folder))
+        if (entry.is_regular_file()) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(FuzzRegression, MapBundlesFailWithALoadError) {
+    for (const fs::path& path : filesIn("map")) {
+        SCOPED_TRACE(path.filename().string());
+        const auto files = fuzz::splitBundle(readFile(path));
+        content::MemorySource source;
+        for (auto it = files.rbegin(); it != files.rend(); ++it) source.add(it->name, it->bytes);
+        content::LoadOptions options;
+        options.requireImages = false;
+        try {
+            std::optional<content::Project> project;
+            if (source.exists("project.tiled-project")) {
+                project = content::loadProject(source, "project.tiled-project");
+                options.project = &*project;
+            }
+            content::loadMap(source, files.front().name, options);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const content::LoadError& e) {
+            EXPECT_FALSE(e.file().empty()) << e.what();
+            EXPECT_FALSE(e.message().empty()) << e.what();
+        }
+    }
+}
+
+TEST(FuzzRegression, InputScriptsFailCleanlyOrRoundTrip) {
+    for (const fs::path& path : filesIn("input_script")) {
+        SCOPED_TRACE(path.filename().string());
+        host::InputScript script;
+        try {
+            script = host::parseInputScript(readFile(path), path.filename().string());
+        } catch (const host::InputScriptError& e) {
+            EXPECT_GT(e.line(), 0) << e.what();
+            continue;
+        }
+        EXPECT_EQ(host::parseInputScript(host::writeInputScript(script), "written"), script);
+    }
+}
+
+} // namespace
+} // namespace ledge
