@@ -1,8 +1,31 @@
 #pragma once
 // A running level built from a Tiled map: the scene with every object made by its prefab, and what
-// the renderer needs to draw the tile layers. Tiled's y grows downward and ours upward; the one
-// conversion happens in the loader (world y = map height in pixels - Tiled y), so everything here
-// is in world units with y up.
+// the renderer needs to draw the tile layers.
+//
+// Coordinates. Tiled's y grows downward and ours upward; the one conversion happens in the level
+// builder (Level.cpp, `worldPoint`): world x = Tiled x, world y = H - Tiled y, where H is the map's
+// height in pixels (height x tile height; for infinite maps the bottom edge of the lowest chunk).
+// Layer offsets (of the layer and its groups) are added before the flip. An object's drawn
+// rotation (Tiled: degrees clockwise about its top-left corner) becomes the same turn
+// counter-clockwise about its centre. Everything here is in world units with y up.
+//
+// Map data the builder reads (all names exact):
+// - Tile layers: property `collision_layer` (a layer name or number; "" or "None": no collision)
+//   makes the layer's cells one TilemapCollider on that collision layer. A tile of a tileset may
+//   carry its own `collision_layer`, which wins over the layer's; cells are grouped into one
+//   collider per (tile layer, collision layer). Cell (0, 0) of a collider is its bottom-left cell.
+// - Object layers: property `isTemplate` (bool) makes every object on it a template. Group
+//   layers pass `collision_layer` and `isTemplate` down to their children.
+// - Objects: the Tiled class (`type` in 1.8, `class` in 1.9+; for a tile object without one, the
+//   tile's class) names the prefab (Prefab.h); an object without a class is a plain marker object
+//   (a target for references). Every custom property must be a field of one of the prefab's
+//   components (FieldRegistry.h), bare ("MaxRun") or qualified ("Health.maxHealth").
+// - Map properties: `layer.<Name>` (int) adds or renames a collision layer name; `animations`
+//   (file) names the animation data (AnimationData.h); `NextLevel` (file) is the map a door leads
+//   to; every other map property is a field of the game manager or of the camera.
+// A map without a GameManager, a PixelCameraController or (when it has a player) a UIHealthBar
+// gets a default one; a manager without a LevelSpawnPoint gets one where the first SpawnPoint
+// object is, or else where the player starts.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +34,7 @@
 
 #include "content/TiledFiles.h"
 #include "content/TiledModel.h"
+#include "platform/Ref.h"
 #include "platform/Scene.h"
 #include "platform/Vec2.h"
 
@@ -37,6 +61,8 @@ struct Level {
     Vec2 worldSize;                     // map size in world units
     std::vector<std::string> warnings;  // level data that loads but plays wrongly
     std::string nextLevel;              // map a door leads to (map property "NextLevel"), if any
+                                        // (a path in `files`: load it with loadLevel(files, nextLevel))
+    Ref<GameObject> player;             // the first object tagged "Player", if any
 };
 
 struct LevelOptions {
@@ -50,5 +76,9 @@ Level loadLevel(std::shared_ptr<FileSource> files, const std::string& path, cons
 // The levels built into the program ("tour" is the default), usable from any folder.
 std::vector<std::string> builtinLevelNames();
 Level loadBuiltinLevel(std::string_view name = "tour", const LevelOptions& options = {});
+// The files of the built-in levels (maps, tileset, picture, animation data), by path.
+std::shared_ptr<FileSource> builtinLevelFiles();
+// The input script (src/host format) that plays a built-in level to its door; "" if it has none.
+std::string builtinDemoScript(std::string_view name = "tour");
 
 } // namespace ledge::content

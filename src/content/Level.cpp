@@ -1,0 +1,694 @@
+// The level builder. In order: the map's own table (layer names, animation file, next level); tile
+// layers into draw views and colliders; every object through its prefab; the defaults a map may
+// leave out (manager, camera, heart bar); then every object's values (prefab defaults, then the
+// map's properties), once all objects exist so that references may point anywhere without any
+// recursion (a reference cycle is just two pointers); the prefabs' finishing steps; the respawn
+// point; the warnings; and last the scene's creation step.
+#include "content/Level.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "content/AnimationData.h"
+#include "content/FieldRegistry.h"
+#include "content/LevelCheck.h"
+#include "content/Prefab.h"
+#include "content/PrefabBuilders.h"
+#include "content/TiledLoader.h"
+#include "enemies/WallCrawlerEnemy.h"
+#include "enemies/WormEnemy.h"
+#include "kinematics/Actor.h"
+#include "level/GameManager.h"
+#include "platform/Collider.h"
+#include "player/Player.h"
+#include "presentation/Particle.h"
+#include "presentation/PixelCameraController.h"
+#include "presentation/UIHealthBar.h"
+
+namespace ledge::content {
+
+std::string LevelProblem::line() const {
+    std::string out = file + ": ";
+    if (!place.empty()) out += place + ": ";
+    if (warning) out += "warning: ";
+    return out + message;
+}
+
+namespace {
+
+constexpr std::size_t kMaxAnimationFileBytes = 8u << 20;
+
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '\'';
+    out.append(s);
+    out += '\'';
+    return out;
+}
+
+std::string objectPlace(const std::string& layerPlace, const Object& o) {
+    std::string p = layerPlace.empty() ? "" : layerPlace + " > ";
+    p += "object ";
+    if (!o.name.empty()) p += inQuotes(o.name) + " ";
+    return p + "(id " + std::to_string(o.id) + ")";
+}
+
+std::string propertyPlace(const std::string& place, std::string_view name) {
+    return (place.empty() ? "" : place + " > ") + "property " + inQuotes(name);
+}
+
+// What a group layer passes down to its children.
+struct Inherited {
+    std::optional<int> collisionLayer; // -1: explicitly none
+    bool isTemplate = false;
+};
+
+class LevelBuilder final : public PrefabContext {
+public:
+    LevelBuilder(std::shared_ptr<FileSource> files, std::string path, const LevelOptions& options,
+                 std::vector<LevelProblem>* collect)
+        : files_(std::move(files)), path_(std::move(path)), options_(options), collect_(collect) {}
+
+    Level build();
+
+    // ---- PrefabContext
+    Scene& scene() override { return *level_.scene; }
+    GameObject& builtinTemplate(std::string_view name) override;
+    std::shared_ptr<const AnimationSet> animations(std::string_view animator) override {
+        return animations_.find(animator);
+    }
+    Vec2 tileSize() const override { return tileSize_; }
+    Vec2 worldSize() const override { return level_.worldSize; }
+    GameObject* player() override {
+        for (const Pending& p : pending_)
+            if (p.built.root && p.built.root->tag == "Player") return p.built.root;
+        return nullptr;
+    }
+
+private:
+    struct Pending {
+        const PrefabDef* prefab = nullptr;
+        Built built;
+        const Object* source = nullptr; // nullptr for objects the builder adds
+        std::string place;
+    };
+
+    void error(const std::string& place, const std::string& message);
+    void warn(const std::string& place, const std::string& message);
+
+    Vec2 worldPoint(double x, double y) const { return {static_cast<float>(x), static_cast<float>(height_ - y)}; }
+    void measure();
+    void readMapTable();
+    void readAnimations(const Property& p);
+    void walkLayers(const std::vector<Layer>& layers, const Inherited& inherited);
+    Inherited layerSettings(const Layer& layer, const Inherited& inherited, const std::string& place);
+    void addTileLayer(const Layer& layer, const Inherited& settings, const std::string& place);
+    std::optional<int> tileCollisionLayer(TileRef ref);
+    void addObject(const Object& o, const Layer& layer, const Inherited& settings, const std::string& layerPlace);
+    Placement placementOf(const Object& o, const Layer& layer) const;
+    Pending& addBuilt(const PrefabDef& prefab, const Placement& at, const Object* source, std::string place);
+    void addDefaults();
+    ValueContext contextFor(GameObject* self) const;
+    // Writes one value given by name: through the exposed component that has the field.
+    bool apply(Pending& p, std::string_view name, const Property* property, std::string_view text,
+               const std::string& place, std::string_view onlyType = {});
+    void bindAll();
+    void applyMapProperties();
+    void placeSpawnPoint();
+    void collectWarnings();
+
+    std::shared_ptr<FileSource> files_;
+    std::string path_;
+    LevelOptions options_;
+    std::vector<LevelProblem>* collect_;
+    std::string file_;
+
+    Level level_;
+    std::shared_ptr<Map> map_;
+    LayerNames layerNames_;
+    AnimationLibrary animations_ = builtinAnimations();
+    Vec2 tileSize_{16.0f, 16.0f};
+    double height_ = 0; // H of the y flip, in pixels
+    std::vector<const Property*> managerProperties_;
+    bool explicitSpawn_ = false;
+
+    std::vector<Pending> pending_;
+    std::map<std::uint32_t, GameObject*> byId_;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
+    std::map<std::string, GameObject*, std::less<>> templates_;
+    std::map<std::pair<std::uint16_t, std::uint32_t>, std::optional<int>> tileLayers_;
+};
+
+void LevelBuilder::error(const std::string& place, const std::string& message) {
+    if (!collect_) throw LoadError(file_, place, message);
+    collect_->push_back({file_, place, message, false});
+}
+
+void LevelBuilder::warn(const std::string& place, const std::string& message) {
+    if (collect_) collect_->push_back({file_, place, message, true});
+    level_.warnings.push_back(LevelProblem{file_, place, message, true}.line());
+}
+
+Level LevelBuilder::build() {
+    file_ = files_->displayName(path_);
+    level_.files = files_;
+    level_.scene = std::make_unique<Scene>();
+    level_.scene->random().reseed(options_.seed);
+    {
+        const std::size_t slash = path_.find_last_of('/');
+        level_.name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    }
+    try {
+        map_ = std::make_shared<Map>(loadMap(*files_, path_));
+    } catch (const LoadError& e) {
+        if (!collect_) throw;
+        collect_->push_back({e.file(), e.place(), e.message(), false});
+        return std::move(level_);
+    }
+    level_.map = map_;
+    measure();
+    readMapTable();
+    walkLayers(map_->layers, {});
+    addDefaults();
+    bindAll();
+    applyMapProperties();
+    for (Pending& p : pending_)
+        if (p.prefab->finish) p.prefab->finish(*this, p.built);
+    placeSpawnPoint();
+    collectWarnings();
+    level_.player.reset(player());
+    level_.scene->runCreation();
+    return std::move(level_);
+}
+
+void LevelBuilder::measure() {
+    const Map& m = *map_;
+    if (m.tileWidth > 0 && m.tileHeight > 0)
+        tileSize_ = {static_cast<float>(m.tileWidth), static_cast<float>(m.tileHeight)};
+    const double tw = tileSize_.x, th = tileSize_.y;
+    double left = 0, right = m.width * tw, top = 0, bottom = m.height * th;
+    if (m.infinite) {
+        bool any = false;
+        for (const Layer* l : allLayers(m)) {
+            if (l->kind != LayerKind::Tiles || l->tiles.width <= 0 || l->tiles.height <= 0) continue;
+            const TileGrid& g = l->tiles;
+            const double l0 = g.originX * tw, r0 = (g.originX + g.width) * tw;
+            const double t0 = g.originY * th, b0 = (g.originY + g.height) * th;
+            if (!any) left = l0, right = r0, top = t0, bottom = b0;
+            left = std::min(left, l0), right = std::max(right, r0), top = std::min(top, t0), bottom = std::max(bottom, b0);
+            any = true;
+        }
+    }
+    height_ = bottom;
+    level_.worldSize = {static_cast<float>(right - left), static_cast<float>(bottom - top)};
+}
+
+// ---- the map's own table ------------------------------------------------------------------------
+
+void LevelBuilder::readMapTable() {
+    // Layer names first: every other value may use them.
+    for (const Property& p : map_->properties) {
+        if (p.name.rfind("layer.", 0) != 0) continue;
+        const std::string name = p.name.substr(6);
+        const std::string place = "map > " + propertyPlace("", p.name);
+        std::optional<int> number;
+        if (p.type == PropertyType::Int) number = p.intValue;
+        else error(place, "expected a layer number (int)");
+        if (!number) continue;
+        if (*number < 0 || *number >= ledge::Layer::Count) {
+            error(place, "layer number " + std::to_string(*number) + " is out of range (0 to 31)");
+            continue;
+        }
+        if (name.empty()) {
+            error(place, "a layer name is missing after 'layer.'");
+            continue;
+        }
+        layerNames_.set(name, *number);
+    }
+    for (const Property& p : map_->properties) {
+        const std::string place = "map > " + propertyPlace("", p.name);
+        if (p.name.rfind("layer.", 0) == 0) continue;
+        if (p.name == "animations") {
+            readAnimations(p);
+        } else if (p.name == "NextLevel") {
+            if (p.type != PropertyType::File && p.type != PropertyType::String) {
+                error(place, "expected a file");
+                continue;
+            }
+            std::string why;
+            std::optional<std::string> target = p.type == PropertyType::File
+                                                    ? std::optional<std::string>(p.stringValue)
+                                                    : resolveReference(map_->path, p.stringValue, why);
+            if (!target || target->empty()) {
+                if (!p.stringValue.empty()) error(place, why.empty() ? "bad path" : why);
+                continue;
+            }
+            if (!files_->exists(*target)) error(place, "no such map " + inQuotes(*target));
+            level_.nextLevel = *target;
+        } else {
+            managerProperties_.push_back(&p);
+        }
+    }
+}
+
+void LevelBuilder::readAnimations(const Property& p) {
+    const std::string place = "map > " + propertyPlace("", p.name);
+    std::string path = p.stringValue, why;
+    if (p.type == PropertyType::String) {
+        auto resolved = resolveReference(map_->path, p.stringValue, why);
+        if (!resolved) return error(place, why);
+        path = *resolved;
+    } else if (p.type != PropertyType::File) {
+        return error(place, "expected a file");
+    }
+    if (path.empty()) return;
+    std::optional<std::string> text = files_->read(path, kMaxAnimationFileBytes, why);
+    if (!text) return error(place, why);
+    try {
+        loadAnimations(animations_, *text, files_->displayName(path));
+    } catch (const LoadError& e) {
+        if (!collect_) throw;
+        collect_->push_back({e.file(), e.place(), e.message(), false});
+    }
+}
+
+// ---- layers -------------------------------------------------------------------------------------
+
+Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inherited, const std::string& place) {
+    Inherited s = inherited;
+    for (const Property& p : layer.properties) {
+        const std::string at = propertyPlace(place, p.name);
+        const bool tiles = layer.kind == LayerKind::Tiles || layer.kind == LayerKind::Group;
+        const bool objects = layer.kind == LayerKind::Objects || layer.kind == LayerKind::Group;
+        if (p.name == "collision_layer" && tiles) {
+            std::string why;
+            if (p.type == PropertyType::Int) {
+                if (p.intValue < 0 || p.intValue >= ledge::Layer::Count)
+                    error(at, "layer number " + std::to_string(p.intValue) + " is out of range (0 to 31)");
+                else s.collisionLayer = p.intValue;
+            } else if (p.type == PropertyType::String) {
+                if (p.stringValue.empty() || p.stringValue == "None") s.collisionLayer = -1;
+                else if (auto n = parseLayer(p.stringValue, layerNames_, why)) s.collisionLayer = *n;
+                else error(at, why);
+            } else {
+                error(at, "expected a layer name or number");
+            }
+        } else if (p.name == "isTemplate" && objects) {
+            if (p.type == PropertyType::Bool) s.isTemplate = p.boolValue;
+            else error(at, "expected a bool");
+        } else {
+            error(at, "unknown layer property");
+        }
+    }
+    return s;
+}
+
+void LevelBuilder::walkLayers(const std::vector<Layer>& layers, const Inherited& inherited) {
+    for (const Layer& layer : layers) {
+        const std::string place = "layer " + inQuotes(layer.name);
+        const Inherited settings = layerSettings(layer, inherited, place);
+        switch (layer.kind) {
+        case LayerKind::Tiles: addTileLayer(layer, settings, place); break;
+        case LayerKind::Objects:
+            for (const Object& o : layer.objects) addObject(o, layer, settings, place);
+            break;
+        case LayerKind::Group: walkLayers(layer.layers, settings); break;
+        case LayerKind::Image: break; // pictures only: nothing to build
+        }
+    }
+}
+
+std::optional<int> LevelBuilder::tileCollisionLayer(TileRef ref) {
+    const auto key = std::make_pair(ref.tileset, ref.tile);
+    if (auto it = tileLayers_.find(key); it != tileLayers_.end()) return it->second;
+    std::optional<int> result;
+    if (const Tile* tile = map_->tileOf(ref))
+        if (const Property* p = findProperty(tile->properties, "collision_layer")) {
+            const Tileset* ts = map_->tilesetOf(ref);
+            const std::string place = "tileset " + inQuotes(ts ? ts->name : "?") + " > tile " + std::to_string(ref.tile) +
+                                      " > property 'collision_layer'";
+            std::string why;
+            if (p->type == PropertyType::Int) {
+                if (p->intValue < 0 || p->intValue >= ledge::Layer::Count)
+                    error(place, "layer number " + std::to_string(p->intValue) + " is out of range (0 to 31)");
+                else result = p->intValue;
+            } else if (p->type == PropertyType::String) {
+                if (p->stringValue.empty() || p->stringValue == "None") result = -1;
+                else if (auto n = parseLayer(p->stringValue, layerNames_, why)) result = *n;
+                else error(place, why);
+            } else {
+                error(place, "expected a layer name or number");
+            }
+        }
+    tileLayers_[key] = result;
+    return result;
+}
+
+void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, const std::string&) {
+    const TileGrid& g = layer.tiles;
+    TileLayerView view;
+    view.name = layer.name;
+    view.width = g.width;
+    view.height = g.height;
+    view.cellSize = tileSize_;
+    view.origin = worldPoint(g.originX * tileSize_.x + layer.totalOffsetX,
+                             (g.originY + g.height) * static_cast<double>(tileSize_.y) + layer.totalOffsetY);
+    view.opacity = static_cast<float>(layer.opacity);
+    view.visible = layer.visible;
+    view.parallax = {static_cast<float>(layer.parallaxX), static_cast<float>(layer.parallaxY)};
+    view.cells.resize(g.cells.size());
+    for (std::int32_t row = 0; row < g.height; ++row)
+        for (std::int32_t col = 0; col < g.width; ++col)
+            view.cells[static_cast<std::size_t>(row) * g.width + col] =
+                g.cells[static_cast<std::size_t>(g.height - 1 - row) * g.width + col];
+
+    // One collider per collision layer found on this tile layer, in order of first appearance.
+    std::vector<std::pair<int, TilemapCollider*>> colliders;
+    for (std::int32_t row = 0; row < g.height; ++row)
+        for (std::int32_t col = 0; col < g.width; ++col) {
+            const TileRef ref = view.cells[static_cast<std::size_t>(row) * g.width + col];
+            if (ref.empty()) continue;
+            std::optional<int> target = tileCollisionLayer(ref);
+            if (!target) target = settings.collisionLayer;
+            if (!target || *target < 0) continue;
+            TilemapCollider* collider = nullptr;
+            for (auto& [l, c] : colliders)
+                if (l == *target) collider = c;
+            if (!collider) {
+                GameObject& o = scene().createObject(layer.name.empty() ? "Tiles" : layer.name);
+                o.layer = *target;
+                o.setPosition(view.origin);
+                collider = &o.addComponent<TilemapCollider>();
+                collider->cellSize = tileSize_;
+                collider->resize(g.width, g.height);
+                colliders.emplace_back(*target, collider);
+            }
+            collider->setCell(col, row, true);
+        }
+    level_.tileLayers.push_back(std::move(view));
+}
+
+// ---- objects ------------------------------------------------------------------------------------
+
+Placement LevelBuilder::placementOf(const Object& o, const Layer& layer) const {
+    Placement at;
+    at.id = o.id;
+    at.name = o.name;
+    const double x = o.x + layer.totalOffsetX, y = o.y + layer.totalOffsetY;
+    // The centre's offset from Tiled's anchor, in Tiled's frame (y down).
+    double dx = o.width * 0.5, dy = o.height * 0.5;
+    double w = o.width, h = o.height;
+    switch (o.shape) {
+    case ObjectShape::Point: dx = dy = w = h = 0; break;
+    case ObjectShape::Tile: dy = -o.height * 0.5; break; // anchored at its bottom-left corner
+    case ObjectShape::Polygon:
+    case ObjectShape::Polyline: {
+        if (o.points.empty()) {
+            dx = dy = w = h = 0;
+            break;
+        }
+        double x0 = o.points[0].x, x1 = x0, y0 = o.points[0].y, y1 = y0;
+        for (const Point& p : o.points) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        dx = (x0 + x1) * 0.5, dy = (y0 + y1) * 0.5, w = x1 - x0, h = y1 - y0;
+        for (const Point& p : o.points)
+            at.polygon.push_back({static_cast<float>(p.x - dx), static_cast<float>(-(p.y - dy))});
+        break;
+    }
+    default: break;
+    }
+    const double rad = o.rotation * 3.14159265358979323846 / 180.0;
+    double c = std::cos(rad), s = std::sin(rad);
+    // Quarter turns exactly, so boxes stay on whole units.
+    if (std::fmod(o.rotation, 90.0) == 0.0) {
+        c = std::round(c);
+        s = std::round(s);
+    }
+    at.center = worldPoint(x + dx * c - dy * s, y + dx * s + dy * c);
+    at.size = {static_cast<float>(w), static_cast<float>(h)};
+    double turn = std::fmod(-o.rotation, 360.0);
+    if (turn < 0) turn += 360.0;
+    at.rotation = static_cast<float>(turn);
+    return at;
+}
+
+void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherited& settings,
+                             const std::string& layerPlace) {
+    const std::string place = objectPlace(layerPlace, o);
+    std::string kind = o.type;
+    if (kind.empty() && o.shape == ObjectShape::Tile)
+        if (const Tile* tile = map_->tileOf(o.tile)) kind = tile->type;
+    static const PrefabDef marker{"", "a plain object (a target for references)", "its centre", buildMarker, nullptr, {}};
+    const PrefabDef* prefab = kind.empty() ? &marker : findPrefab(kind);
+    if (!prefab) return error(place, "unknown class " + inQuotes(kind));
+    if (std::fmod(o.rotation, 90.0) != 0.0)
+        warn(place, "rotation of " + formatFloat(static_cast<float>(o.rotation)) +
+                        " degrees: colliders turn by quarter turns only");
+    Placement at = placementOf(o, layer);
+    at.kind = kind;
+    Pending& p = addBuilt(*prefab, at, &o, place);
+    if (settings.isTemplate) p.built.root->isTemplate = true;
+    byId_[o.id] = p.built.root;
+    if (!o.name.empty()) byName_[o.name].push_back(p.built.root);
+}
+
+LevelBuilder::Pending& LevelBuilder::addBuilt(const PrefabDef& prefab, const Placement& at, const Object* source,
+                                              std::string place) {
+    Pending p;
+    p.prefab = &prefab;
+    p.source = source;
+    p.place = std::move(place);
+    p.built = prefab.build(*this, at);
+    if (prefab.alwaysTemplate) p.built.root->isTemplate = true;
+    pending_.push_back(std::move(p));
+    return pending_.back();
+}
+
+GameObject& LevelBuilder::builtinTemplate(std::string_view name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return *it->second;
+    struct Recipe {
+        const char* name;
+        const char* prefab;
+        const char* objectName;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    static const std::vector<Recipe> recipes = {
+        {"dust", "Particle", "DustParticle", {{"Life", "0.3"}, {"Speed", "0.4,0.3"}}},
+        {"dash_dust", "Particle", "DashDustParticle",
+         {{"Life", "0.25"}, {"Speed", "0.3,0.3"}, {"randomRangeYSpeed", "true"}}},
+        {"arrow", "Projectile", "Arrow", {}},
+    };
+    const Recipe* recipe = nullptr;
+    for (const Recipe& r : recipes)
+        if (name == r.name) recipe = &r;
+    if (!recipe) recipe = &recipes.front();
+    const PrefabDef& prefab = *findPrefab(recipe->prefab);
+    Placement at;
+    at.name = recipe->objectName;
+    at.kind = recipe->prefab;
+    Pending p;
+    p.prefab = &prefab;
+    p.place = "built-in template " + inQuotes(recipe->objectName);
+    p.built = prefab.build(*this, at);
+    p.built.root->isTemplate = true;
+    for (const auto& [field, value] : prefab.defaults) apply(p, field, nullptr, value, p.place);
+    for (const auto& [field, value] : recipe->values) apply(p, field, nullptr, value, p.place);
+    templates_.emplace(std::string(name), p.built.root);
+    return *p.built.root;
+}
+
+void LevelBuilder::addDefaults() {
+    bool hasManager = false, hasCamera = false, hasBar = false;
+    GameObject* hero = player();
+    for (const Pending& p : pending_) {
+        hasManager = hasManager || p.built.root->getComponent<GameManager>();
+        hasCamera = hasCamera || p.built.root->getComponent<PixelCameraController>();
+        hasBar = hasBar || p.built.root->getComponent<UIHealthBar>();
+    }
+    auto add = [&](const char* kind, const char* name, Vec2 where) {
+        Placement at;
+        at.name = name;
+        at.kind = kind;
+        at.center = where;
+        Pending& p = addBuilt(*findPrefab(kind), at, nullptr, std::string("default ") + kind);
+        if (byName_.find(name) == byName_.end()) byName_[name].push_back(p.built.root);
+    };
+    const Vec2 middle = level_.worldSize * 0.5f;
+    if (!hasManager) add("GameManager", "GameManager", {});
+    if (!hasCamera) add("PixelCameraController", "Camera", hero ? hero->position().xy() : middle);
+    if (!hasBar && hero) add("UIHealthBar", "UIHealthBar", {});
+}
+
+// ---- values -------------------------------------------------------------------------------------
+
+ValueContext LevelBuilder::contextFor(GameObject* self) const {
+    ValueContext ctx;
+    ctx.layers = &layerNames_;
+    ctx.self = self;
+    ctx.objectById = [this](std::uint32_t id) -> GameObject* {
+        auto it = byId_.find(id);
+        return it == byId_.end() ? nullptr : it->second;
+    };
+    ctx.objectByName = [this](std::string_view name, std::string& why) -> GameObject* {
+        auto it = byName_.find(name);
+        if (it == byName_.end()) return nullptr;
+        if (it->second.size() > 1) {
+            why = std::to_string(it->second.size()) + " objects are called " + inQuotes(name) + ": name one by '#id'";
+            return nullptr;
+        }
+        return it->second.front();
+    };
+    return ctx;
+}
+
+bool LevelBuilder::apply(Pending& p, std::string_view name, const Property* property, std::string_view text,
+                         const std::string& place, std::string_view onlyType) {
+    const std::string at = propertyPlace(place, name);
+    std::string_view type = onlyType, fieldName = name;
+    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+        type = name.substr(0, dot);
+        fieldName = name.substr(dot + 1);
+    }
+    const FieldDef* field = nullptr;
+    const Exposed* target = nullptr;
+    for (const Exposed& e : p.built.exposed) {
+        if (!type.empty() && e.type != type) continue;
+        const ComponentDef* def = findComponentDef(e.type);
+        if (!def) continue;
+        if ((field = def->findField(fieldName))) {
+            target = &e;
+            break;
+        }
+    }
+    if (!field) {
+        const std::string what = p.prefab->name.empty() ? "a plain object" : "a " + p.prefab->name;
+        error(at, "unknown property for " + what);
+        return false;
+    }
+    const ValueContext ctx = contextFor(p.built.root);
+    std::string why;
+    std::optional<FieldValue> value =
+        property ? readField(*field, *property, ctx, why) : readFieldText(*field, text, ctx, why);
+    if (!value) {
+        error(at, why);
+        return false;
+    }
+    const std::string refused = field->set(*target->object, target->component, *value);
+    if (!refused.empty()) {
+        error(at, refused);
+        return false;
+    }
+    return true;
+}
+
+void LevelBuilder::bindAll() {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Pending& p = pending_[i];
+        for (const auto& [field, value] : p.prefab->defaults) apply(p, field, nullptr, value, p.place);
+        if (!p.source) continue;
+        for (const Property& prop : p.source->properties) apply(p, prop.name, &prop, {}, p.place);
+    }
+}
+
+void LevelBuilder::applyMapProperties() {
+    // Every other map property is a field of the level's manager or of its camera.
+    Pending* manager = nullptr;
+    Pending* camera = nullptr;
+    for (Pending& p : pending_) {
+        if (!manager && p.built.root->getComponent<GameManager>()) manager = &p;
+        if (!camera && p.built.root->getComponent<PixelCameraController>()) camera = &p;
+    }
+    for (const Property* prop : managerProperties_) {
+        const std::string place = "map";
+        if (findComponentDef("GameManager")->findField(prop->name) && manager) {
+            if (prop->name == "LevelSpawnPoint") explicitSpawn_ = true;
+            apply(*manager, prop->name, prop, {}, place, "GameManager");
+        } else if (findComponentDef("PixelCameraController")->findField(prop->name) && camera) {
+            apply(*camera, prop->name, prop, {}, place, "PixelCameraController");
+        } else {
+            error(propertyPlace(place, prop->name), "unknown map property");
+        }
+    }
+    if (manager && manager->source)
+        for (const Property& prop : manager->source->properties)
+            if (prop.name == "LevelSpawnPoint" || prop.name == "GameManager.LevelSpawnPoint") explicitSpawn_ = true;
+}
+
+void LevelBuilder::placeSpawnPoint() {
+    GameManager* gm = nullptr;
+    for (Pending& p : pending_)
+        if ((gm = p.built.root->getComponent<GameManager>())) break;
+    if (!gm || explicitSpawn_ || gm->LevelSpawnPoint.wasSet()) return;
+    for (Pending& p : pending_)
+        if (p.prefab->name == "SpawnPoint" && !p.built.root->isTemplate) {
+            gm->LevelSpawnPoint = p.built.root;
+            return;
+        }
+    if (GameObject* hero = player()) {
+        GameObject& spawn = scene().createObject("LevelSpawnPoint");
+        spawn.setPosition(hero->position().xy());
+        gm->LevelSpawnPoint = &spawn;
+    }
+}
+
+// ---- warnings -----------------------------------------------------------------------------------
+
+void LevelBuilder::collectWarnings() {
+    int players = 0;
+    int managers = 0;
+    for (const Pending& p : pending_) {
+        GameObject& o = *p.built.root;
+        if (o.tag == "Player" && !o.isTemplate) ++players;
+        if (const Actor* a = o.getComponent<Actor>(); a && inLayerMask(o.layer, a->solid_layer))
+            warn(propertyPlace(p.place, "solid_layer"),
+                 "its own layer " + inQuotes(layerNames_.nameOf(o.layer)) +
+                     " is in its solid_layer: its crush test kills it at once");
+        if (const Particle* part = o.getComponent<Particle>(); part && o.isTemplate && part->Life <= 0.0f)
+            warn(propertyPlace(p.place, "Life"), "a particle template with Life <= 0: its copies never expire");
+        if (const GameManager* gm = o.getComponent<GameManager>()) {
+            ++managers;
+            if (!(gm->TileSize.x > 0.0f && gm->TileSize.y > 0.0f))
+                warn(propertyPlace(p.place, "TileSize"), "the game manager has no TileSize");
+            if (!gm->LevelSpawnPoint) warn(propertyPlace(p.place, "LevelSpawnPoint"), "the game manager has no LevelSpawnPoint");
+        }
+        Facings facing = Facings::Right;
+        if (const Player* pl = o.getComponent<Player>()) facing = pl->Facing;
+        if (const WallCrawlerEnemy* c = o.getComponent<WallCrawlerEnemy>()) facing = c->Facing;
+        if (const WormEnemy* w = o.getComponent<WormEnemy>()) facing = w->Facing;
+        if (facing != Facings::Right && facing != Facings::Left)
+            warn(propertyPlace(p.place, "Facing"), "starts without a Facing (Right or Left)");
+        for (const Exposed& e : p.built.exposed) {
+            const ComponentDef* def = findComponentDef(e.type);
+            if (!def) continue;
+            for (const FieldDef& f : def->fields)
+                if (f.required && f.get(*e.object, e.component).empty())
+                    warn(propertyPlace(p.place, f.name), "missing required reference");
+        }
+    }
+    if (players > 1) warn("", std::to_string(players) + " players: the camera and the pickups follow only one");
+    if (managers > 1) warn("", std::to_string(managers) + " game managers: every one after the first destroys itself");
+}
+
+} // namespace
+
+// ---- entry points -------------------------------------------------------------------------------
+
+Level buildLevelCollecting(std::shared_ptr<FileSource> files, const std::string& path, const LevelOptions& options,
+                           std::vector<LevelProblem>& problems) {
+    return LevelBuilder(std::move(files), path, options, &problems).build();
+}
+
+Level loadLevel(std::shared_ptr<FileSource> files, const std::string& path, const LevelOptions& options) {
+    return LevelBuilder(std::move(files), path, options, nullptr).build();
+}
+
+Level loadLevelFile(const std::filesystem::path& file, const LevelOptions& options) {
+    const std::filesystem::path folder = file.parent_path();
+    auto source = std::make_shared<FilesystemSource>(folder.empty() ? std::filesystem::path(".") : folder);
+    return loadLevel(std::move(source), file.filename().string(), options);
+}
+
+} // namespace ledge::content

@@ -1,0 +1,55 @@
+// The built-in levels: the embedded files served from memory, so the program plays its tour from
+// any folder.
+#include <string>
+
+#include "content/Level.h"
+#include "content/LevelBuiltinData.h"
+
+namespace ledge::content {
+
+namespace {
+
+// The built-in levels in the order front ends list them; the tour comes first and is the default.
+const char* const kLevels[] = {"tour", "second"};
+
+const builtin::File* findFile(std::string_view path) {
+    for (std::size_t i = 0; i < builtin::kFileCount; ++i)
+        if (path == builtin::kFiles[i].path) return &builtin::kFiles[i];
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<FileSource> builtinLevelFiles() {
+    static const std::shared_ptr<MemorySource> files = [] {
+        auto source = std::make_shared<MemorySource>();
+        for (std::size_t i = 0; i < builtin::kFileCount; ++i) {
+            const builtin::File& f = builtin::kFiles[i];
+            source->add(f.path, std::string(reinterpret_cast<const char*>(f.bytes), f.size));
+        }
+        return source;
+    }();
+    return files;
+}
+
+std::vector<std::string> builtinLevelNames() {
+    std::vector<std::string> names;
+    for (const char* name : kLevels)
+        if (findFile(std::string(name) + ".tmx")) names.emplace_back(name);
+    return names;
+}
+
+Level loadBuiltinLevel(std::string_view name, const LevelOptions& options) {
+    const std::string path = std::string(name) + ".tmx";
+    if (!findFile(path)) throw LoadError(std::string(name), "", "no built-in level of that name");
+    Level level = loadLevel(builtinLevelFiles(), path, options);
+    level.name = std::string(name);
+    return level;
+}
+
+std::string builtinDemoScript(std::string_view name) {
+    const builtin::File* f = findFile(std::string(name) + ".demo.txt");
+    return f ? std::string(reinterpret_cast<const char*>(f->bytes), f->size) : std::string();
+}
+
+} // namespace ledge::content

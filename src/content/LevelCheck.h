@@ -1,0 +1,38 @@
+#pragma once
+// Checking a level without running it: every problem the builder finds (unknown class, unknown or
+// mistyped property, dangling reference, bad event list, unsupported orientation or encoding,
+// layer number out of range) and every warning about data that plays wrongly (an actor whose own
+// layer is in its solid_layer, a particle template that never expires, a manager without TileSize
+// or LevelSpawnPoint, a character without a starting Facing, a missing required reference).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Level.h"
+
+namespace ledge::content {
+
+struct LevelProblem {
+    std::string file;
+    std::string place; // "layer 'Objects' > object 'hero' (id 3) > property 'MaxRun'"; may be empty
+    std::string message;
+    bool warning = false; // loads, but plays wrongly
+    // "file: place: message" ("file: place: warning: message" for warnings).
+    std::string line() const;
+};
+
+struct CheckResult {
+    int status = 0; // 0 clean, 1 problems found, 2 the file cannot be read at all
+    std::vector<std::string> lines; // one per problem, in the order found
+};
+
+// Loads the map at `path` and builds its level without stepping it, collecting every problem.
+CheckResult checkLevel(const std::filesystem::path& path);
+
+// The builder behind loadLevel, collecting problems instead of throwing at the first one. The
+// level it returns is complete only when no problem is an error.
+Level buildLevelCollecting(std::shared_ptr<FileSource> files, const std::string& path, const LevelOptions& options,
+                           std::vector<LevelProblem>& problems);
+
+} // namespace ledge::content
