@@ -1,0 +1,173 @@
+// The `ledge` command as a user meets it: run through the built binary. Skipped when the binary
+// has not been built yet (it is built after the tests in the same tree).
+#include "RunnerFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ledge::runner_test {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& word) {
+    std::string q = "'";
+    for (char c : word) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    q += '\'';
+    return q;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(LEDGE_CLI_PATH)) GTEST_SKIP() << "not built: " << LEDGE_CLI_PATH;
+    }
+
+    Result ledge(const std::vector<std::string>& args) {
+        std::string command = quoted(LEDGE_CLI_PATH);
+        for (const std::string& a : args) {
+            command += ' ';
+            command += quoted(a);
+        }
+        command += " >";
+        command += quoted((dir / "out.txt").string());
+        command += " 2>";
+        command += quoted((dir / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(dir / "out.txt");
+        r.err = readFile(dir / "err.txt");
+        std::filesystem::remove(dir / "out.txt");
+        std::filesystem::remove(dir / "err.txt");
+        return r;
+    }
+    std::string path(const std::string& name) { return (dir / name).string(); }
+    // Whether this build can load levels at all (the loader may still be missing).
+    bool canPlay() {
+        const Result r = ledge({"run", "--frames", "1"});
+        return r.status == 0;
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(CliTest, HelpForTheCommandAndItsSubCommand) {
+    const Result top = ledge({"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("run"), std::string::npos);
+    const Result run = ledge({"run", "--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--input", "--frames", "--seed", "--gif", "--png", "--at", "--trace", "--scale", "--debug"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "ledge: A subcommand is required"},
+        {{"run", "--bogus"}, "ledge run: The following argument was not expected: --bogus"},
+        {{"run", "--at", "3"}, "--at requires --png"},
+        {{"run", "--scale", "0"}, "--scale"},
+        {{"run", "--frames", "-5"}, "--frames"},
+        {{"run", "--seed", "many"}, "--seed"},
+    };
+    for (const Case& c : cases) {
+        const Result r = ledge(c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "one message and a hint: " << r.err;
+    }
+}
+
+TEST_F(CliTest, ScriptErrorsNameTheFileAndTheLine) {
+    const Result missing = ledge({"run", "--input", path("none.txt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, std::string("ledge run: ") + path("none.txt") + ": not a readable file\n");
+
+    writeFile(dir / "script.txt", "10 right\n# fine so far\n3 jmup\n");
+    const Result bad = ledge({"run", "--input", path("script.txt")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, std::string("ledge run: ") + path("script.txt") + ":3: unknown word 'jmup'\n");
+}
+
+TEST_F(CliTest, OutputsNeverLandOnInputsOrOnEachOther) {
+    writeFile(dir / "script.txt", "10 right\n");
+    const std::string script = path("script.txt");
+    const Result onInput = ledge({"run", "--input", script, "--trace", script});
+    EXPECT_EQ(onInput.status, 1);
+    EXPECT_NE(onInput.err.find("is an input of this command"), std::string::npos) << onInput.err;
+    EXPECT_EQ(readFile(dir / "script.txt"), "10 right\n");
+
+    // The same file by another spelling.
+    const Result spelled = ledge({"run", "--input", script, "--gif", path("./script.txt")});
+    EXPECT_EQ(spelled.status, 1) << spelled.err;
+
+    const Result twice = ledge({"run", "--trace", path("a.out"), "--png", path("a.out")});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("is also the file of --trace"), std::string::npos) << twice.err;
+
+    const Result folder = ledge({"run", "--gif", dir.path().string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+
+    const Result unwritable = ledge({"run", "--trace", path("no/such/folder/trace.jsonl")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"script.txt"}));
+}
+
+TEST_F(CliTest, AMissingLevelIsOneMessage) {
+    const Result r = ledge({"run", path("nowhere.tmx")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("nowhere.tmx"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, RunsAreReproducibleAndWriteEveryOutputWhole) {
+    if (!canPlay()) GTEST_SKIP() << "this build cannot load levels yet";
+    writeFile(dir / "script.txt", "30 right\n10 right jump\n20 left\n1 dash up\n30\n");
+    const std::vector<std::string> common = {"run", "--input", path("script.txt"), "--seed", "3"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const Result first = ledge(with({"--trace", path("a.jsonl"), "--gif", path("a.gif"), "--png", path("a.png"),
+                                     "--at", "40", "--scale", "2"}));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const Result second = ledge(with({"--trace", path("b.jsonl"), "--gif", path("b.gif")}));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(readFile(dir / "a.jsonl"), readFile(dir / "b.jsonl"));
+    EXPECT_NE(readFile(dir / "a.gif"), readFile(dir / "b.gif")); // scale 2 against scale 1
+    const Result third = ledge(with({"--gif", path("c.gif"), "--scale", "2"}));
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(readFile(dir / "a.gif"), readFile(dir / "c.gif"));
+
+    const std::string trace = readFile(dir / "a.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 91);
+    EXPECT_NE(trace.find("{\"frame\":90,"), std::string::npos);
+    EXPECT_NE(first.out.find("frames       91"), std::string::npos) << first.out;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.gif", "a.jsonl", "a.png", "b.gif", "b.jsonl", "c.gif",
+                                                       "script.txt"}));
+}
+
+} // namespace
+} // namespace ledge::runner_test
