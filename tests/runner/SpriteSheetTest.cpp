@@ -69,7 +69,7 @@ TEST(SpriteSheetTest, ErrorsNameTheLine) {
 // The manifest is what prefab code builds clips from; it must match the embedded art exactly.
 TEST(SpriteSheetTest, TheBuiltInSheetsMatchTheManifest) {
     EXPECT_EQ(builtinSpriteSheets().size(), sprites::kSheets.size());
-    for (const sprites::SheetInfo& want : sprites::kSheets) {
+    for (const sprites::SheetSpec& want : sprites::kSheets) {
         const SpriteSheet* sheet = findBuiltinSpriteSheet(want.name);
         ASSERT_NE(sheet, nullptr) << want.name;
         EXPECT_EQ(sheet->frameWidth(), want.frameWidth) << want.name;
@@ -77,8 +77,8 @@ TEST(SpriteSheetTest, TheBuiltInSheetsMatchTheManifest) {
         EXPECT_EQ(sheet->frameCount(), want.frameCount) << want.name;
         EXPECT_EQ(sheet->sliced(), want.sliced) << want.name;
     }
-    for (const sprites::ClipInfo& clip : sprites::kClips) {
-        const sprites::SheetInfo* sheet = sprites::findSheet(clip.sheet);
+    for (const sprites::ClipSpec& clip : sprites::kClips) {
+        const sprites::SheetSpec* sheet = sprites::findSheet(clip.sheet);
         ASSERT_NE(sheet, nullptr) << clip.sheet;
         EXPECT_GE(clip.firstFrame, 0) << clip.clip;
         EXPECT_GE(clip.frameCount, 1) << clip.clip;
