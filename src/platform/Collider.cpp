@@ -1,7 +1,9 @@
 #include "platform/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -29,17 +31,44 @@ void TilemapCollider::resize(int w, int h) {
     width = std::max(0, w);
     height = std::max(0, h);
     cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    bitsWidth_ = width;
+    bitsHeight_ = height;
+    wordsPerRow_ = (width + 63) / 64;
+    bits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(height), 0);
 }
 
 void TilemapCollider::setCell(int x, int y, bool solid) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
         solid ? 1 : 0;
+    if (x >= bitsWidth_ || y >= bitsHeight_) return;
+    std::uint64_t& word = bits_[static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_) +
+                                static_cast<std::size_t>(x >> 6)];
+    const std::uint64_t bit = std::uint64_t{1} << (x & 63);
+    word = solid ? (word | bit) : (word & ~bit);
 }
 
 bool TilemapCollider::cell(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
     return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+}
+
+void TilemapCollider::describe(Axis& axis, float origin, float size, int count) {
+    axis.origin = origin;
+    axis.size = size;
+    axis.count = count;
+    axis.integer = false;
+    constexpr float kExact = 16777216.0f; // 2^24: integers up to here are exact floats
+    if (!(size >= 1.0f && size <= 65536.0f && origin >= -kExact && origin <= kExact) || count <= 0) return;
+    const int s = static_cast<int>(size);
+    const int o = static_cast<int>(origin);
+    if (static_cast<float>(s) != size || (s & (s - 1)) != 0 || static_cast<float>(o) != origin) return;
+    // Edges k = 0..count must be exact: |origin| + count * size within 2^24.
+    if (std::abs(std::int64_t{o}) + std::int64_t{count} * s > (std::int64_t{1} << 24)) return;
+    axis.integer = true;
+    axis.intOrigin = o;
+    axis.firstBias = s - 1 - o;
+    axis.shift = std::countr_zero(static_cast<unsigned>(s));
 }
 
 ColliderBox TilemapCollider::bounds() const {

@@ -2,7 +2,6 @@
 // Colliders: a box, a grid of tiles, or polygons. Each belongs to its object's collision layer and
 // follows the object's world transform at once. Overlap is closed: shapes that touch overlap.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +46,11 @@ public:
     std::uint32_t colliderId() const { return id_; } // creation order, used for stable results
     int layer() const { return gameObject().layer; }
     // Enabled, on an active object that is no template.
-    bool isQueryable() const { return enabled && gameObject().activeInHierarchy(); }
+    bool isQueryable() const {
+        const GameObject& o = gameObject();
+        if (o.parent()) return enabled && o.activeInHierarchy();
+        return enabled && o.activeSelf() && !o.isTemplate && !o.isDestroyed(); // no chain to walk
+    }
 
     // World-space bounding box.
     virtual ColliderBox bounds() const = 0;
@@ -98,8 +101,31 @@ public:
     Vec2 origin() const;
 
 private:
-    static bool cellSpan(float lo, float hi, float origin, float size, int n, int& k0, int& k1);
+    // One axis of the grid as last seen, redescribed only when its origin, cell size or cell count
+    // changes. Its edges are exact integers when the origin is a whole unit, the cells are a
+    // power-of-two size and everything lies within 2^24: the usual level.
+    struct Axis {
+        float origin = 0.0f;
+        float size = 0.0f;
+        int count = -1;
+        bool integer = false; // edges exact integers and count > 0
+        int intOrigin = 0;
+        int firstBias = 0; // size - 1 - origin
+        int shift = 0;     // size = 1 << shift
+    };
+    static void describe(Axis& axis, float origin, float size, int count);
+    static bool cellSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
+    static bool integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
+    const Axis& axis(int which, float origin, float size, int count) const {
+        Axis& a = axes_[which];
+        if (origin != a.origin || size != a.size || count != a.count) describe(a, origin, size, count);
+        return a;
+    }
     std::vector<std::uint8_t> cells_;
+    // The same cells as bits, row after row, for the area test: a level of 4096 × 64 cells is 32 KB.
+    std::vector<std::uint64_t> bits_;
+    int bitsWidth_ = 0, bitsHeight_ = 0, wordsPerRow_ = 0;
+    mutable Axis axes_[2];
 };
 
 inline Vec2 TilemapCollider::origin() const {
@@ -108,36 +134,14 @@ inline Vec2 TilemapCollider::origin() const {
     return {p.x + offset.x, p.y + offset.y};
 }
 
-// Cells [k0, k1] of a row of n cells starting at `origin` that touch [lo, hi]. Cell k spans
-// [edge(k), edge(k + 1)] with edge(k) = origin + k * size computed in float, the overlap rule's
-// edges. Two ways to the same answer:
-//  - the usual grid (whole-unit origin, power-of-two cells, edges within 2^24) has edges that are
-//    exact integers, so comparing against lo and hi is comparing against ceil(lo) and floor(hi),
-//    and the ends follow from integer shifts;
-//  - any other grid takes a guess from a product and settles each end with the edge tests in both
-//    directions, so the guess's rounding can never move a boundary.
-inline bool TilemapCollider::cellSpan(float lo, float hi, float origin, float size, int n, int& k0, int& k1) {
+// Cells [k0, k1] of a row of cells that touch [lo, hi]. Cell k spans [edge(k), edge(k + 1)] with
+// edge(k) = origin + k * size computed in float, the overlap rule's edges. A product gives a first
+// guess of each end and the edge tests settle it in both directions, so the guess's rounding can
+// never move a boundary.
+inline bool TilemapCollider::cellSpan(float lo, float hi, const Axis& axis, int& k0, int& k1) {
+    const float origin = axis.origin, size = axis.size;
+    const int n = axis.count;
     if (!(size > 0.0f) || n <= 0 || !(lo <= hi)) return false;
-    constexpr float kExact = 16777216.0f; // 2^24: integers up to here are exact floats
-    if (size <= 65536.0f && origin >= -kExact && origin <= kExact) {
-        const int s = static_cast<int>(size);
-        const int o = static_cast<int>(origin);
-        if (static_cast<float>(s) == size && (s & (s - 1)) == 0 && static_cast<float>(o) == origin &&
-            (o < 0 ? -std::int64_t{o} : std::int64_t{o}) + (std::int64_t{n} + 1) * s <= (std::int64_t{1} << 24)) {
-            // Every edge lies within ±2^24, so clamping lo and hi to ±2^25 changes no comparison.
-            constexpr float kClamp = 33554432.0f;
-            const float l = std::clamp(lo, -kClamp, kClamp), h = std::clamp(hi, -kClamp, kClamp);
-            int ceilLo = static_cast<int>(l);
-            if (static_cast<float>(ceilLo) < l) ++ceilLo;
-            int floorHi = static_cast<int>(h);
-            if (static_cast<float>(floorHi) > h) --floorHi;
-            const int shift = std::countr_zero(static_cast<unsigned>(s));
-            // First cell with edge(k + 1) >= ceil(lo), last with edge(k) <= floor(hi); >> floors.
-            k0 = std::max(((ceilLo - o + s - 1) >> shift) - 1, 0);
-            k1 = std::min((floorHi - o) >> shift, n - 1);
-            return k0 <= k1;
-        }
-    }
     auto edge = [&](int k) { return origin + static_cast<float>(k) * size; };
     const float perCell = 1.0f / size;
     auto guess = [&](float v) {
@@ -159,15 +163,46 @@ inline bool TilemapCollider::cellSpan(float lo, float hi, float origin, float si
     return k0 <= k1;
 }
 
+// The same answer on an axis with exact integer edges, for lo <= hi within ±2^25: an integer edge
+// reaches lo exactly when it reaches ceil(lo) and stays below hi exactly when it stays below
+// floor(hi), so the ends are integer shifts (>> floors).
+inline bool TilemapCollider::integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1) {
+    int ceilLo = static_cast<int>(lo);
+    ceilLo += static_cast<float>(ceilLo) < lo;
+    int floorHi = static_cast<int>(hi);
+    floorHi -= static_cast<float>(floorHi) > hi;
+    k0 = std::max(((ceilLo + axis.firstBias) >> axis.shift) - 1, 0);
+    k1 = std::min((floorHi - axis.intOrigin) >> axis.shift, axis.count - 1);
+    return k0 <= k1;
+}
+
 inline bool TilemapCollider::overlaps(const Aabb& area) const {
-    Vec2 o = origin();
+    const Vec2 o = origin();
+    // The counts never exceed the stored cells, even if width or height were changed without resize.
+    const Axis& ax = axis(0, o.x, cellSize.x, std::min(width, bitsWidth_));
+    const Axis& ay = axis(1, o.y, cellSize.y, std::min(height, bitsHeight_));
+    // Beyond ±2^25 (where no integer edge lies) or out of order, the general path answers.
+    constexpr float kRange = 33554432.0f;
+    const bool plain = area.left >= -kRange && area.left <= area.right && area.right <= kRange &&
+                       area.bottom >= -kRange && area.bottom <= area.top && area.top <= kRange;
     int x0, x1, y0, y1;
-    if (!cellSpan(area.left, area.right, o.x, cellSize.x, width, x0, x1)) return false;
-    if (!cellSpan(area.bottom, area.top, o.y, cellSize.y, height, y0, y1)) return false;
+    if (plain && ax.integer ? !integerSpan(area.left, area.right, ax, x0, x1)
+                            : !cellSpan(area.left, area.right, ax, x0, x1))
+        return false;
+    if (plain && ay.integer ? !integerSpan(area.bottom, area.top, ay, y0, y1)
+                            : !cellSpan(area.bottom, area.top, ay, y0, y1))
+        return false;
+    const int w0 = x0 >> 6, w1 = x1 >> 6;
+    const std::uint64_t first = ~std::uint64_t{0} << (x0 & 63), last = ~std::uint64_t{0} >> (63 - (x1 & 63));
     for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = x0; x <= x1; ++x)
-            if (row[x]) return true;
+        const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
+        if (w0 == w1) {
+            if (row[w0] & first & last) return true;
+            continue;
+        }
+        if ((row[w0] & first) || (row[w1] & last)) return true;
+        for (int w = w0 + 1; w < w1; ++w)
+            if (row[w]) return true;
     }
     return false;
 }

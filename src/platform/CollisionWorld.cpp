@@ -54,16 +54,15 @@ void CollisionWorld::markDirty(Collider* c) {
 void CollisionWorld::cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const {
     // Any monotone map from coordinates to cells keeps every overlapping pair in a shared cell, as
     // long as colliders and queries use the same one; a product is cheaper than a quotient.
-    auto cellOf = [&](float v, float origin, int n) {
+    auto cellOf = [&](float v, float origin, float last) {
         float k = (v - origin) * perCell_;
         if (!(k > 0.0f)) return 0; // also catches NaN; above zero, truncation is the floor
-        if (k >= static_cast<float>(n - 1)) return n - 1;
-        return static_cast<int>(k);
+        return static_cast<int>(k < last ? k : last);
     };
-    x0 = cellOf(box.left, originX_, cols_);
-    x1 = cellOf(box.right, originX_, cols_);
-    y0 = cellOf(box.bottom, originY_, rows_);
-    y1 = cellOf(box.top, originY_, rows_);
+    x0 = cellOf(box.left, originX_, lastCol_);
+    x1 = cellOf(box.right, originX_, lastCol_);
+    y0 = cellOf(box.bottom, originY_, lastRow_);
+    y1 = cellOf(box.top, originY_, lastRow_);
 }
 
 std::int32_t CollisionWorld::newEntry() {
@@ -155,6 +154,8 @@ void CollisionWorld::buildGrid() {
     perCell_ = 1.0f / cellSize_;
     cols_ = static_cast<int>(w / cellSize_) + 1;
     rows_ = static_cast<int>(h / cellSize_) + 1;
+    lastCol_ = static_cast<float>(cols_ - 1);
+    lastRow_ = static_cast<float>(rows_ - 1);
     gridBuilt_ = true;
     for (Collider* c : boxes_) {
         c->dirty_ = false;

@@ -67,6 +67,7 @@ private:
     float perCell_ = 1.0f / 64.0f;
     float originX_ = 0, originY_ = 0;
     int cols_ = 0, rows_ = 0;
+    float lastCol_ = 0, lastRow_ = 0; // cols_ - 1 and rows_ - 1
     int outside_ = 0; // colliders clamped into the border cells; many of them trigger a rebuild
     std::uint32_t stamp_ = 0;
 };
