@@ -4,6 +4,7 @@
 #include "content/TiledFiles.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace ledge::cli {
@@ -15,7 +16,12 @@ void addPath(std::vector<std::filesystem::path>& out, const std::filesystem::pat
 
 } // namespace
 
-#ifdef LEDGE_CLI_HAVE_LEVEL_LOADER
+std::optional<std::string> builtinLevelName(const std::string& argument) {
+    if (argument.empty()) return std::string(kDefaultLevel);
+    std::error_code error;
+    if (std::filesystem::exists(argument, error)) return std::nullopt;
+    return argument;
+}
 
 content::Level openLevel(const std::string& argument, std::uint64_t seed) {
     content::LevelOptions options;
@@ -32,26 +38,26 @@ content::Level openLevel(const std::string& argument, std::uint64_t seed) {
     if (std::find(builtin.begin(), builtin.end(), argument) != builtin.end())
         return content::loadBuiltinLevel(argument, options);
 
-    std::string names;
-    for (const std::string& n : builtin) names += (names.empty() ? "" : ", ") + n;
-    throw CliError(argument + ": no such map file or built-in level (built-in levels: " + names + ")");
+    std::string message = argument;
+    message += ": no such map file or built-in level (built-in levels:";
+    for (const std::string& n : builtin) {
+        message += ' ';
+        message += n;
+    }
+    message += ')';
+    throw CliError(message);
 }
 
-#else
-
-content::Level openLevel(const std::string& argument, std::uint64_t) {
-    std::error_code error;
-    if (!argument.empty() && !std::filesystem::exists(argument, error))
-        throw CliError(argument + ": no such map file or built-in level");
-    throw CliError("this build has no level loader yet (src/content), so no level can be played");
-}
-
-#endif
-
-host::InputScript demoScriptFor(const content::Level&) {
-    // The built-in levels will bring their demo scripts from src/content; until then the player
-    // stands still.
-    return {};
+host::InputScript demoScriptFor(const std::string& argument) {
+    const std::optional<std::string> name = builtinLevelName(argument);
+    if (!name) return {};
+    const std::string text = content::builtinDemoScript(*name);
+    if (text.empty()) return {};
+    try {
+        return host::parseInputScript(text, *name + ".demo.txt");
+    } catch (const host::InputScriptError& e) {
+        throw CliError(std::string("the demo script of the built-in level is broken: ") + e.what());
+    }
 }
 
 std::vector<std::filesystem::path> levelInputFiles(const content::Level& level) {

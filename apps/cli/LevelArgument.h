@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ inline constexpr const char* kDefaultLevel = "tour";
 // Loads the level; throws CliError (no such file or level) or content::LoadError (bad map).
 content::Level openLevel(const std::string& argument, std::uint64_t seed);
 
-// The demo input script that comes with a built-in level; empty for other levels.
-host::InputScript demoScriptFor(const content::Level& level);
+// The built-in level the argument names ("" names the default), or nothing for a map file.
+std::optional<std::string> builtinLevelName(const std::string& argument);
+
+// The demo input script that comes with a built-in level; empty for map files.
+host::InputScript demoScriptFor(const std::string& argument);
 
 // Files on disk the level was read from (the map, its tilesets, templates and images), so that no
 // output lands on one of them. Empty for built-in levels.

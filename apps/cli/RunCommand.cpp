@@ -159,7 +159,7 @@ int runLevel(RunOptions o) {
     if (!level.scene) throw CliError(level.name + ": the level has no scene");
     for (const std::filesystem::path& p : levelInputFiles(level)) outputs.addInput(p);
     outputs.recheck();
-    if (o.input.empty()) script = demoScriptFor(level);
+    if (o.input.empty()) script = demoScriptFor(o.level);
 
     const std::int64_t frames = o.frames > 0 ? o.frames : (script.frameCount() > 0 ? script.frameCount() : kDefaultFrames);
     if (!o.png.empty()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,14 @@ class CliTest : public ::testing::Test {
         return r;
     }
     std::string path(const std::string& name) { return (dir / name).string(); }
-    // Whether this build can load levels at all (the loader may still be missing).
-    bool canPlay() {
-        const Result r = ledge({"run", "--frames", "1"});
-        return r.status == 0;
+    // A level this build can play: the built-in demo level, else the tour map of the source tree;
+    // nothing when neither loads.
+    std::optional<std::vector<std::string>> playableLevel() {
+        if (ledge({"run", "--frames", "1"}).status == 0) return std::vector<std::string>{};
+        const std::string map = std::string(LEDGE_SOURCE_DIR) + "/levels/tour.tmx";
+        if (std::filesystem::exists(map) && ledge({"run", map, "--frames", "1"}).status == 0)
+            return std::vector<std::string>{map};
+        return std::nullopt;
     }
 
     ScratchDir dir;
@@ -142,9 +147,13 @@ TEST_F(CliTest, AMissingLevelIsOneMessage) {
 }
 
 TEST_F(CliTest, RunsAreReproducibleAndWriteEveryOutputWhole) {
-    if (!canPlay()) GTEST_SKIP() << "this build cannot load levels yet";
+    const std::optional<std::vector<std::string>> level = playableLevel();
+    if (!level) GTEST_SKIP() << "this build cannot load a level yet";
     writeFile(dir / "script.txt", "30 right\n10 right jump\n20 left\n1 dash up\n30\n");
-    const std::vector<std::string> common = {"run", "--input", path("script.txt"), "--seed", "3"};
+    std::vector<std::string> common = {"run"};
+    common.insert(common.end(), level->begin(), level->end());
+    for (const char* a : {"--input", "", "--seed", "3"}) common.emplace_back(a);
+    common[common.size() - 3] = path("script.txt");
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = common;
         args.insert(args.end(), extra.begin(), extra.end());
