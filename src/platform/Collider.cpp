@@ -10,6 +10,10 @@
 
 namespace ledge {
 
+void Collider::shapeChanged() {
+    if (registered_) scene().collision().markDirty(this);
+}
+
 // A copy is a new collider: it gets its own id and grid place when attached.
 Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
 
@@ -77,7 +81,11 @@ ColliderBox TilemapCollider::bounds() const {
     return {{o.x + half.x, o.y + half.y}, half};
 }
 
-void PolygonCollider::setPathCount(int n) { paths_.resize(static_cast<std::size_t>(std::max(0, n))); }
+void PolygonCollider::setPathCount(int n) {
+    paths_.resize(static_cast<std::size_t>(std::max(0, n)));
+    shapeChanged();
+}
+
 
 const std::vector<Vec2>& PolygonCollider::getPath(int index) const {
     static const std::vector<Vec2> empty;
@@ -89,6 +97,7 @@ void PolygonCollider::setPath(int index, const std::vector<Vec2>& points) {
     if (index < 0) return;
     if (index >= pathCount()) setPathCount(index + 1);
     paths_[static_cast<std::size_t>(index)] = points;
+    shapeChanged();
 }
 
 ColliderBox PolygonCollider::bounds() const {

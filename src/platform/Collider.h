@@ -57,6 +57,10 @@ public:
     // Exact shape against a world rectangle (closed).
     virtual bool overlaps(const Aabb& area) const = 0;
 
+protected:
+    // A new shape can reach cells the old one did not: the collision world places it again.
+    void shapeChanged();
+
 private:
     friend class CollisionWorld;
     friend class Scene;

@@ -27,7 +27,11 @@ void CollisionWorld::add(Collider* c) {
         return;
     }
     boxes_.push_back(c);
-    if (gridBuilt_) insert(c);
+    // Placed at the next query, not now: a new collider's size is usually set just after it is added.
+    if (gridBuilt_) {
+        c->dirty_ = true;
+        dirty_.push_back(c);
+    }
 }
 
 void CollisionWorld::remove(Collider* c) {

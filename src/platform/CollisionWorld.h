@@ -15,7 +15,9 @@ class CollisionWorld {
 public:
     void add(Collider* collider);
     void remove(Collider* collider);
-    // The collider's object moved; its bucket is brought up to date before the next query.
+    // The collider's object moved or its shape changed; its cells are brought up to date before the
+    // next query. A box collider's size or offset written later than the first query after it was
+    // added is seen at its object's next move.
     void markDirty(Collider* collider);
 
     // First collider (queryable, layer in mask) overlapping the rectangle with corners a and b.
