@@ -80,7 +80,8 @@ for level in "${levels[@]}"; do
   for r in "${runners[@]}"; do
     name=${r%%:*}
     cmd=${r#*:}
-    trace="$work/trace-${level:-default}-${name//[^a-zA-Z0-9]/_}.jsonl"
+    tag="${level:-default}-$name"
+    trace="$work/trace-${tag//[^a-zA-Z0-9]/_}.jsonl"
     t0=$SECONDS
     # shellcheck disable=SC2086 # the web runner is "node FILE"
     $cmd run ${level:+"$level"} --trace "$trace" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; fail "$name: ledge run ${level} failed"; }

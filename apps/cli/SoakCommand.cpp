@@ -138,6 +138,7 @@ int soakLevel(SoakArguments a) {
     options.warmupFrames = a.warmup;
     options.maxCopies = a.maxCopies;
     options.heapUsage = heapUsage;
+    if (level.worldSize.x > 0.0f && level.worldSize.y > 0.0f) options.levelSize = level.worldSize;
     const host::InputScript script = host::restlessPlayer(a.seed, a.frames);
 
     const auto start = std::chrono::steady_clock::now();

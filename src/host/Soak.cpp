@@ -89,7 +89,7 @@ class Checker {
 
     std::optional<std::string> afterFrame(std::int64_t frame, SoakReport& report) {
         if (auto v = census(report)) return v;
-        if (auto v = playerInSolid()) return v;
+        if (auto v = checkPlayers()) return v;
         if (options_.heapUsage) return heap(frame, report);
         return std::nullopt;
     }
@@ -146,20 +146,34 @@ class Checker {
         return std::nullopt;
     }
 
-    // A solid moving after the player's late step may shove it in; its crush test then fires in the
-    // next frame. Inside at the end of two frames running means the test missed it.
-    std::optional<std::string> playerInSolid() {
+    // Where the players are. A solid moving after the player's late step may shove it in; its crush
+    // test then fires in the next frame, so inside at the end of two frames running means the test
+    // missed it. The respawn glide passes through anything.
+    std::optional<std::string> checkPlayers() {
         const bool wasInside = playerInside_;
         playerInside_ = false;
         for (std::size_t i = 0; i < playerCount_; ++i) {
             Player& p = *players_[i];
-            if (p.isIn(Player::States::Respawn) || !p.CollisionSelf(p.solid_layer)) continue;
+            if (p.isIn(Player::States::Respawn)) continue;
+            if (auto v = outsideLevel(p)) return v;
+            if (!p.CollisionSelf(p.solid_layer)) continue;
             playerInside_ = true;
             if (wasInside)
                 return "the player is inside a solid at " + show(p.gameObject().position().xy()) + " in state " +
                        Player::stateName(p.state()) + " for a second frame, and its crush test has not fired";
         }
         return std::nullopt;
+    }
+
+    std::optional<std::string> outsideLevel(const Player& p) const {
+        if (!options_.levelSize) return std::nullopt;
+        const Vec2 at = p.gameObject().position().xy();
+        const float m = options_.outsideMargin;
+        if (at.x >= -m && at.y >= -m && at.x <= options_.levelSize->x + m && at.y <= options_.levelSize->y + m)
+            return std::nullopt;
+        return "the player left the level: at " + show(at) + " in state " + Player::stateName(p.state()) +
+               ", more than " + std::to_string(static_cast<int>(m)) + " units outside its " +
+               show(*options_.levelSize) + " bounds";
     }
 
     std::optional<std::string> heap(std::int64_t frame, SoakReport& report) {

@@ -10,10 +10,13 @@
 //   - the player is not inside a solid, except for the one frame before its crush test fires (a
 //     solid that shoves it in moves after the player's late step) and while it glides back to respawn;
 //   - every state machine is in one of its enumeration's states;
+//   - the player stays within the level's bounds (when given) grown by `outsideMargin`: one that
+//     falls out of the level falls for ever and never comes back;
 //   - after warm-up the heap neither passes its warm-up peak by more than `heapSlackBytes` nor
 //     raises its resting level (the lowest level in a window of `heapWindowFrames`) by more than
 //     `restingSlackBytes` (needs `heapUsage`).
 #include "host/InputScript.h"
+#include "platform/Vec2.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +46,8 @@ struct SoakOptions {
     std::int64_t restingSlackBytes = 64 << 10;  // above the first window's resting level
     std::int64_t heapWindowFrames = 3'600;
     std::function<HeapUsage()> heapUsage;       // empty: no heap checks
+    std::optional<Vec2> levelSize;              // world size of a level with (0, 0) at its bottom left
+    float outsideMargin = 256.0f;
     // Called every `progressFrames` frames with the frames played so far.
     std::function<void(std::int64_t)> progress;
     std::int64_t progressFrames = 100'000;

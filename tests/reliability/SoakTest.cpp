@@ -29,7 +29,7 @@ const std::vector<std::string> kRoom = {
 class Saboteur : public Component {
   public:
     LEDGE_COMPONENT(Saboteur)
-    enum class Fault { None, NanPosition, SpawnObjects, BuryPlayer, BadState, PinPlayer };
+    enum class Fault { None, NanPosition, SpawnObjects, BuryPlayer, BadState, PinPlayer, ThrowPlayerOut };
     Fault fault = Fault::None;
     std::uint64_t at = 0;
     Player* player = nullptr;
@@ -51,6 +51,7 @@ class Saboteur : public Component {
             box->setPosition(player->gameObject().position().xy());
             break;
         case Fault::BadState: player->fsm->changeState(static_cast<Player::States>(42)); break;
+        case Fault::ThrowPlayerOut: player->gameObject().setPosition(Vec2{160.0f, -300.0f}); break;
         }
     }
 };
@@ -72,6 +73,7 @@ struct World {
 
     SoakReport soak(std::int64_t frames, SoakOptions options = {}) {
         options.frames = frames;
+        options.levelSize = Vec2{320.0f, 112.0f};
         return host::runSoak(scene, host::restlessPlayer(7, frames), options);
     }
 };
@@ -89,6 +91,7 @@ TEST(Soak, EachCheckCatchesItsFaultAtItsFrame) {
         {Saboteur::Fault::BuryPlayer, -1, ""}, // the crush test fires in the next frame
         {Saboteur::Fault::PinPlayer, 41, "the player is inside a solid"},
         {Saboteur::Fault::BadState, 40, "player state machine in state 42"},
+        {Saboteur::Fault::ThrowPlayerOut, 40, "the player left the level: at (160.000000, -300.000000)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.fault));
