@@ -1,0 +1,209 @@
+#include "Game.h"
+
+#include "MessageOverlay.h"
+#include "player/Player.h"
+#include "render/Png.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+namespace ledge::play {
+namespace {
+
+constexpr double kWatchInterval = 1.0; // seconds between looks at the map file
+
+double secondsNow() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The desktop has no web page: a credit link's page script is only reported.
+class ConsoleHostPage : public HostPage {
+  public:
+    void evalScript(std::string_view script) override {
+        std::cout << "page script (not run outside the browser): " << script << "\n";
+    }
+};
+
+ConsoleHostPage& consoleHostPage() {
+    static ConsoleHostPage page;
+    return page;
+}
+
+} // namespace
+
+Game::Game(const PlayOptions& options, Window& window)
+    : options_(options), window_(window), controls_(input_),
+      frame_(render::kViewWidth, render::kViewHeight, render::kBlack), debug_(options.debug) {
+    controls_.openControllers();
+    if (!options_.input.empty()) {
+        script_ = host::loadInputScript(options_.input); // throws InputScriptError: main reports it
+        cursor_.emplace(*script_);
+    }
+    try {
+        source_ = levelSourceFor(options_.level);
+        seenTime_ = modificationTime(source_);
+        load(source_);
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        std::cerr << "ledge-play: " << error_ << "\n";
+    }
+}
+
+bool Game::load(const LevelSource& source) {
+    try {
+        auto next = std::make_unique<PlayedLevel>(source, options_.seed);
+        next->scene().setHostPage(&consoleHostPage());
+        next->scene().log().setSink([](const Log::Line& line) {
+            std::cout << "[" << line.frame << "] " << line.text << "\n";
+        });
+        level_ = std::move(next);
+        source_ = source;
+        error_.clear();
+        doorsSeen_ = 0;
+        clock_.restart();
+        for (const std::string& warning : level_->level().warnings) std::cerr << "ledge-play: " << warning << "\n";
+        std::cout << "playing " << source.describe() << "\n";
+        return true;
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        std::cerr << "ledge-play: " << error_ << "\n";
+        return false;
+    }
+}
+
+int Game::run() {
+    const bool unpaced = options_.frames.has_value();
+    std::int64_t iterations = 0;
+    while (!quit_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (quit_) break;
+
+        const double now = secondsNow();
+        watchFile(now);
+
+        int steps = 0;
+        if (!paused_) steps = unpaced ? 1 : clock_.advance(now);
+        for (int i = 0; i < steps && level_; ++i) {
+            stepFrame();
+            followDoors();
+        }
+        drawFrame();
+        if (unpaced && ++iterations >= *options_.frames) break;
+        window_.present();
+        // Without vsync the loop would spin; a millisecond's nap still keeps every step on time.
+        if (!unpaced && steps == 0) SDL_Delay(1);
+    }
+    return finish();
+}
+
+int Game::finish() {
+    int status = error_.empty() ? 0 : 1;
+    try {
+        if (!options_.screenshot.empty()) render::writePng(window_.readBack(), options_.screenshot);
+    } catch (const std::exception& e) {
+        std::cerr << "ledge-play: " << e.what() << "\n";
+        status = 1;
+    }
+    if (level_) std::cout << "frames " << level_->run().frame() << " trace hash " << level_->run().traceHash().hex() << "\n";
+    if (!options_.record.empty()) {
+        try {
+            recorder_.save(options_.record);
+        } catch (const std::exception& e) {
+            std::cerr << "ledge-play: " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+void Game::handleEvent(const SDL_Event& event) {
+    if (controls_.handle(event)) return;
+    switch (event.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) handleCommandKey(event.key.keysym.scancode);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) handleCommandKey(SDL_SCANCODE_P);
+        break;
+    case SDL_WINDOWEVENT:
+        // Keys released while another window has focus never reach us.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll();
+        break;
+    default: break;
+    }
+}
+
+void Game::handleCommandKey(int scancode) {
+    switch (scancode) {
+    case SDL_SCANCODE_F11: window_.toggleFullscreen(); break;
+    case SDL_SCANCODE_F3: debug_ = !debug_; break;
+    case SDL_SCANCODE_P:
+    case SDL_SCANCODE_ESCAPE:
+        paused_ = !paused_;
+        // The time spent paused is not owed to the logic.
+        clock_.restart();
+        break;
+    case SDL_SCANCODE_R: restartFromCheckpoint(); break;
+    default: break;
+    }
+}
+
+void Game::stepFrame() {
+    const host::FrameInput held = cursor_ ? cursor_->at(framesStepped_) : input_.consume();
+    if (cursor_) input_.consume(); // live presses made while a script plays are dropped
+    recorder_.record(held);
+    level_->run().step(held);
+    ++framesStepped_;
+}
+
+void Game::followDoors() {
+    host::Session& session = level_->run().session();
+    if (session.doorsReached() == doorsSeen_) return;
+    doorsSeen_ = session.doorsReached();
+    const std::optional<LevelSource> next = nextLevelSource(source_, level_->level());
+    if (!next) {
+        std::cout << source_.describe() << ": the door leads nowhere (the map has no NextLevel)\n";
+        return;
+    }
+    seenTime_ = modificationTime(*next);
+    load(*next);
+}
+
+void Game::restartFromCheckpoint() {
+    if (!level_) return;
+    // Dying sends the player gliding back to the last checkpoint, exactly as a death in play does.
+    Player* player = level_->run().session().player();
+    if (player && !player->isIn(Player::States::Respawn)) player->Die();
+}
+
+void Game::watchFile(double now) {
+    if (now < nextWatch_) return;
+    nextWatch_ = now + kWatchInterval;
+    const auto time = modificationTime(source_);
+    if (!time || time == seenTime_) return;
+    seenTime_ = time;
+    std::cout << source_.describe() << " changed, reloading\n";
+    load(source_);
+}
+
+void Game::drawFrame() {
+    if (level_) {
+        try {
+            level_->render(frame_, debug_);
+        } catch (const std::exception& e) {
+            error_ = e.what();
+            level_.reset();
+        }
+    }
+    if (!level_) frame_.clear(render::kBlack);
+    if (!error_.empty()) drawMessage(frame_, error_);
+    if (paused_) drawBanner(frame_, "PAUSED");
+    window_.draw(frame_);
+}
+
+} // namespace ledge::play

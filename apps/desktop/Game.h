@@ -1,0 +1,70 @@
+#pragma once
+// The window's loop: events, the file watch, the logic at a fixed 60 steps per second, drawing.
+//
+//   F11 full screen · P / Escape / pad Start pause · R restart from the last checkpoint (the player
+//   dies and glides back) · F3 debug layer · closing the window quits
+//
+// A level that fails to load shows its message in the window; when a reload of the watched file
+// fails the old level keeps running under the message. Doors load the map's next level.
+#include "PlayOptions.h"
+#include "PlayedLevel.h"
+#include "SdlControls.h"
+#include "Window.h"
+#include "host/FixedStepClock.h"
+#include "host/InputCursor.h"
+#include "host/InputRecorder.h"
+#include "host/InputScript.h"
+#include "host/LiveInput.h"
+#include "render/Image.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+union SDL_Event;
+
+namespace ledge::play {
+
+class Game {
+  public:
+    Game(const PlayOptions& options, Window& window);
+    // Runs until the window closes (or the requested frames are done); returns the exit status:
+    // non-zero when a level error is still shown or an output file cannot be written.
+    int run();
+
+  private:
+    void handleEvent(const SDL_Event& event);
+    void handleCommandKey(int scancode);
+    void stepFrame();
+    void followDoors();
+    void restartFromCheckpoint();
+    void watchFile(double now);
+    bool load(const LevelSource& source);
+    void drawFrame();
+    int finish();
+
+    PlayOptions options_;
+    Window& window_;
+    host::LiveInput input_;
+    SdlControls controls_;
+    host::FixedStepClock clock_;
+    host::InputRecorder recorder_;
+    std::optional<host::InputScript> script_;
+    std::optional<host::InputCursor> cursor_;
+    std::int64_t framesStepped_ = 0;
+
+    LevelSource source_;
+    std::unique_ptr<PlayedLevel> level_;
+    std::string error_; // shown while not empty
+    std::optional<std::filesystem::file_time_type> seenTime_;
+    double nextWatch_ = 0.0;
+    int doorsSeen_ = 0;
+
+    render::Framebuffer frame_;
+    bool paused_ = false;
+    bool debug_ = false;
+    bool quit_ = false;
+};
+
+} // namespace ledge::play

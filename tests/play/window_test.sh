@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The desktop window against the headless runner, and its handling of broken and changing maps.
+#   window_test.sh matches-runner LEDGE_PLAY LEDGE LEVEL SCRIPT FRAMES
+#   window_test.sh bad-level      LEDGE_PLAY
+#   window_test.sh reload         LEDGE_PLAY LEVEL
+# Exits 77 (skipped) when xvfb-run is missing.
+set -euo pipefail
+
+mode=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+need_xvfb() {
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "xvfb-run is not installed (apt-get install -y xvfb xauth): skipped"
+    exit 77
+  fi
+}
+
+in_window() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+
+case "$mode" in
+matches-runner)
+  play=$1 ledge=$2 level=$3 script=$4 frames=$5
+  need_xvfb
+  # The window's last frame, read back from the screen at three and at two times the view, and
+  # from SDL's software renderer, must be the runner's picture of the same frame, pixel for pixel.
+  in_window "$play" "$level" --input "$script" --frames "$frames" --screenshot "$work/x3.png" >"$work/x3.log"
+  in_window "$play" "$level" --input "$script" --frames "$frames" --scale 2 --screenshot "$work/x2.png" >/dev/null
+  SDL_VIDEODRIVER=dummy "$play" "$level" --input "$script" --frames "$frames" --screenshot "$work/dummy.png" >/dev/null
+  "$ledge" run "$level" --input "$script" --frames "$frames" --at $((frames - 1)) \
+    --png "$work/runner.png" --trace "$work/trace.jsonl" >/dev/null
+  for shot in x3 x2 dummy; do
+    cmp "$work/$shot.png" "$work/runner.png" || { echo "the window ($shot) differs from the runner"; exit 1; }
+  done
+  # And the same run gives the same trace: FNV-1a 64 of the runner's trace file.
+  expected=$(python3 -c '
+import sys
+h = 0xcbf29ce484222325
+for b in open(sys.argv[1], "rb").read():
+    h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
+print("%016x" % h)' "$work/trace.jsonl")
+  grep -q "trace hash $expected" "$work/x3.log" || { echo "trace hash differs: $(tail -1 "$work/x3.log") vs $expected"; exit 1; }
+  echo "window and runner agree on $frames frames (trace hash $expected)"
+  ;;
+bad-level)
+  play=$1
+  # A map that cannot be loaded: its message is shown and the exit status says so.
+  printf '<?xml version="1.0"?>\n<map version="1.8" orientation="orthogonal" width="2"' >"$work/broken.tmx"
+  status=0
+  SDL_VIDEODRIVER=dummy "$play" "$work/broken.tmx" --frames 3 --screenshot "$work/shot.png" 2>"$work/err.log" >/dev/null || status=$?
+  [ "$status" -ne 0 ] || { echo "a broken map exited with status 0"; exit 1; }
+  grep -q "broken.tmx" "$work/err.log" || { echo "the message does not name the map:"; cat "$work/err.log"; exit 1; }
+  [ -s "$work/shot.png" ] || { echo "no picture of the error"; exit 1; }
+  status=0
+  SDL_VIDEODRIVER=dummy "$play" no-such-level --frames 1 2>"$work/err2.log" >/dev/null || status=$?
+  [ "$status" -ne 0 ] && grep -q "no-such-level" "$work/err2.log" || { echo "an unknown level was not reported"; exit 1; }
+  echo "broken maps are reported"
+  ;;
+reload)
+  play=$1 level=$2
+  # The window watches its map: a broken save shows the error (the old level keeps running), the
+  # fixed file is played again, and quitting while an error shows gives a non-zero status.
+  cp -r "$(dirname "$level")/." "$work/"
+  map="$work/$(basename "$level")"
+  cp "$map" "$work/good"
+  SDL_VIDEODRIVER=dummy "$play" "$map" >"$work/out.log" 2>"$work/err.log" &
+  pid=$!
+  sleep 1.5
+  printf 'not a map' >"$map"
+  touch -d '+2 seconds' "$map"
+  sleep 2.5
+  grep -q "changed, reloading" "$work/out.log" || { kill "$pid"; echo "the change was not seen"; cat "$work/out.log"; exit 1; }
+  cp "$work/good" "$map"
+  touch -d '+4 seconds' "$map"
+  sleep 2.5
+  [ "$(grep -c '^playing' "$work/out.log")" -ge 2 ] || { kill "$pid"; echo "the fixed map was not reloaded"; cat "$work/out.log" "$work/err.log"; exit 1; }
+  printf 'still not a map' >"$map"
+  touch -d '+6 seconds' "$map"
+  sleep 2.5
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 1 ] || { echo "quitting with an error shown gave status $status"; cat "$work/err.log"; exit 1; }
+  echo "reloads follow the file"
+  ;;
+*)
+  echo "unknown mode $mode" >&2
+  exit 2
+  ;;
+esac
