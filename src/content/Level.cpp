@@ -265,7 +265,7 @@ void LevelBuilder::readAnimations(const Property& p) {
     }
     if (path.empty()) return;
     std::optional<std::string> text = files_->read(path, kMaxAnimationFileBytes, why);
-    if (!text) return error(place, why);
+    if (!text) return error(place, inQuotes(path) + ": " + why);
     try {
         loadAnimations(animations_, *text, files_->displayName(path));
     } catch (const LoadError& e) {
@@ -450,7 +450,11 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
     Placement at = placementOf(o, layer);
     at.kind = kind;
     Pending& p = addBuilt(*prefab, at, &o, place);
+    // Known before any value is bound: template references to this object are checked against it.
     if (settings.isTemplate) p.built.root->isTemplate = true;
+    for (const char* name : {"isTemplate", "GameObject.isTemplate"})
+        if (const Property* flag = findProperty(o.properties, name); flag && flag->type == PropertyType::Bool)
+            p.built.root->isTemplate = flag->boolValue;
     byId_[o.id] = p.built.root;
     if (!o.name.empty()) byName_[o.name].push_back(p.built.root);
 }

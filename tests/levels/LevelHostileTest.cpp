@@ -1,0 +1,183 @@
+// Bad level data at the level layer: each case is a small map that must fail with a message naming
+// the file, the place (layer, object name and id, property) and what is wrong, and never crash.
+#include <gtest/gtest.h>
+
+#include "LevelKit.h"
+#include "combat/Health.h"
+#include "content/Level.h"
+#include "level/Checkpoint.h"
+
+namespace ledge::test {
+namespace {
+
+struct HostileCase {
+    HostileCase(const char* n, std::string o, std::string p, std::string m, std::string props = {},
+                std::string layers = {})
+        : name(n), objects(std::move(o)), place(std::move(p)), message(std::move(m)), mapProperties(std::move(props)),
+          extraLayers(std::move(layers)) {}
+    const char* name;
+    std::string objects;        // <object> elements of the layer "Objects"
+    std::string place;          // expected LoadError::place() (substring)
+    std::string message;        // expected LoadError::message() (substring)
+    std::string mapProperties;  // <property> elements of the map
+    std::string extraLayers;    // more layers, after the floor
+};
+
+std::string point(int id, const char* name, const char* type, const std::string& properties = {}) {
+    std::string o = "  <object id=\"" + std::to_string(id) + "\"";
+    if (*name) o += std::string(" name=\"") + name + "\"";
+    if (*type) o += std::string(" type=\"") + type + "\"";
+    o += " x=\"" + std::to_string(16 * id) + "\" y=\"80\">\n";
+    if (!properties.empty()) o += "   <properties>\n" + properties + "   </properties>\n";
+    return o + "   <point/>\n  </object>\n";
+}
+
+std::string prop(const char* name, const char* value, const char* type = nullptr) {
+    std::string p = std::string("    <property name=\"") + name + "\"";
+    if (type) p += std::string(" type=\"") + type + "\"";
+    return p + " value=\"" + value + "\"/>\n";
+}
+
+const std::vector<HostileCase> kCases = {
+    {"UnknownClass", point(1, "", "Dragon"), "layer 'Objects' > object (id 1)", "unknown class 'Dragon'"},
+    {"UnknownProperty", point(1, "hero", "Player", prop("MaxRunn", "1", "float")),
+     "object 'hero' (id 1) > property 'MaxRunn'", "unknown property for a Player"},
+    {"FloatAsText", point(1, "hero", "Player", prop("MaxRun", "fast")), "property 'MaxRun'", "expected float, got 'fast'"},
+    {"FloatAsBool", point(1, "hero", "Player", prop("MaxRun", "true", "bool")), "property 'MaxRun'",
+     "expected float, got a bool"},
+    {"IntWithFraction", point(1, "w", "WormEnemy", prop("DamageOnTouch", "1.5", "float")), "property 'DamageOnTouch'",
+     "expected int, got a float"},
+    {"EnumValue", point(1, "hero", "Player", prop("Facing", "Up")), "property 'Facing'", "expected Facings value"},
+    {"EnumNumber", point(1, "s", "Spike", prop("direction", "7", "int")), "property 'direction'",
+     "expected Spike.Directions value"},
+    {"DanglingReference", point(1, "flag", "Checkpoint", prop("SpawnPoint", "77", "object")), "property 'SpawnPoint'",
+     "refers to object id 77, which does not exist"},
+    {"ProjectileMustBeTemplate",
+     point(1, "hero", "Player", prop("ProjectileSpawner.projectile", "2", "object")) + point(2, "rock", ""),
+     "property 'ProjectileSpawner.projectile'", "must refer to a template object"},
+    {"TemplateWithoutComponent",
+     point(1, "hero", "Player", prop("projectile", "2", "object")) +
+         point(2, "rock", "", prop("isTemplate", "true", "bool")),
+     "property 'projectile'", "object 'rock' has no Projectile"},
+    {"ComponentMissing", point(1, "s", "Spring", prop("animator", "2", "object")) + point(2, "rock", ""),
+     "property 'animator'", "object 'rock' has no Animator"},
+    {"TemplateExpected", point(1, "hero", "Player", prop("DustParticle", "2", "object")) + point(2, "rock", ""),
+     "property 'DustParticle'", "must refer to a template object"},
+    {"UnknownLayerName", point(1, "hero", "Player", prop("solid_layer", "Solid,Lava")), "property 'solid_layer'",
+     "unknown layer name 'Lava'"},
+    {"LayerNumberInSetOutOfRange", point(1, "hero", "Player", prop("solid_layer", "8,40")), "property 'solid_layer'",
+     "layer number 40 is out of range"},
+    {"ObjectLayerOutOfRange", point(1, "hero", "Player", prop("layer", "32", "int")), "property 'layer'",
+     "layer number 32 is out of range"},
+    {"VectorText", point(1, "p", "MovingPlatform", prop("Speed", "fast")), "property 'Speed'", "write \"x,y\""},
+    {"ColorText", point(1, "d", "Particle", prop("startingColor", "red")), "property 'startingColor'",
+     "write \"#AARRGGBB\""},
+    {"EventTargetMissing", point(1, "w", "WormEnemy", prop("OnDeathEvent", "ghost:ScreenFader.FadeIn")),
+     "property 'OnDeathEvent'", "no object is called 'ghost'"},
+    {"EventOperationUnknown", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self:WormEnemy.Dance")),
+     "property 'OnDeathEvent'", "WormEnemy has no operation 'Dance'"},
+    {"EventComponentMissing", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self:ScreenFader.FadeIn")),
+     "property 'OnDeathEvent'", "object 'w' has no ScreenFader"},
+    {"EventComponentUnknown", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self:Teleporter.Go")),
+     "property 'OnDeathEvent'", "unknown component 'Teleporter'"},
+    {"EventArgument", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self:GameObject.DestroyAfter(soon)")),
+     "property 'OnDeathEvent'", "operation 'DestroyAfter' takes a number, got 'soon'"},
+    {"EventArgumentNotTaken", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self:WormEnemy.Die(3)")),
+     "property 'OnDeathEvent'", "operation 'Die' takes no argument"},
+    {"EventChildMissing", point(1, "w", "WormEnemy", prop("OnDeathEvent", "self/Hat:SpriteFlasher.FlashMe")),
+     "property 'OnDeathEvent'", "object 'w' has no child 'Hat'"},
+    {"EventIdMissing", point(1, "w", "WormEnemy", prop("OnDeathEvent", "#55:Health.Die")), "property 'OnDeathEvent'",
+     "no object has id 55"},
+    {"AmbiguousName",
+     point(1, "twin", "WormEnemy") + point(2, "twin", "WormEnemy") +
+         point(3, "w", "WormEnemy", prop("OnDeathEvent", "twin:Health.Die")),
+     "property 'OnDeathEvent'", "2 objects are called 'twin'"},
+    {"UnknownMapProperty", "", "map > property 'Gravity'", "unknown map property", prop("Gravity", "3", "float")},
+    {"MapLayerNameOutOfRange", "", "map > property 'layer.Lava'", "layer number 40 is out of range",
+     prop("layer.Lava", "40", "int")},
+    {"NextLevelMissing", "", "map > property 'NextLevel'", "no such map 'nowhere.tmx'",
+     prop("NextLevel", "nowhere.tmx", "file")},
+    {"AnimationFileMissing", "", "map > property 'animations'", "nope.json", prop("animations", "nope.json", "file")},
+    {"TileLayerCollisionOutOfRange", "", "layer 'Deco' > property 'collision_layer'", "layer number 33 is out of range",
+     "",
+     " <layer id=\"5\" name=\"Deco\" width=\"4\" height=\"3\">\n  <properties>\n" +
+         prop("collision_layer", "33", "int") + "  </properties>\n  <data encoding=\"csv\">\n0,0,0,0,\n0,0,0,0,\n0,0,0,0\n</data>\n </layer>\n"},
+    {"ObjectLayerUnknownProperty", "", "layer 'Things' > property 'collision_layer'", "unknown layer property", "",
+     " <objectgroup id=\"6\" name=\"Things\">\n  <properties>\n" + prop("collision_layer", "Solid") +
+         "  </properties>\n </objectgroup>\n"},
+};
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, FailsNamingFilePlaceAndFault) {
+    const HostileCase& c = GetParam();
+    const std::string map =
+        tmxMap(4, 3, floorLayer(4, 3) + c.extraLayers + (c.objects.empty() ? "" : objectLayer(c.objects)), c.mapProperties);
+    try {
+        content::loadLevel(sourceWith(map), "map.tmx");
+        FAIL() << "loaded";
+    } catch (const content::LoadError& e) {
+        EXPECT_EQ(e.file(), "map.tmx");
+        EXPECT_NE(e.place().find(c.place), std::string::npos) << e.what();
+        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The animation file is level data too: malformed files and clips that would hang an attack.
+TEST(HostileAnimations, BadFilesNameTheirPlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"{\"animators\": ", "not valid JSON"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]", "nested deeper"},
+        {"{\"animators\": {\"player\": {\"clips\": {\"Attack\": {\"frames\": [1], \"loop\": false}}}}}",
+         "never ends"},
+        {"{\"animators\": {\"player\": {\"clips\": {\"Idle\": {\"frames\": []}}}}}", "\"frames\" must be"},
+        {"{\"animators\": {\"player\": {\"clips\": {\"Idle\": {\"frames\": [0], \"events\": [{\"call\": \"Explode\"}]}}}}}",
+         "unknown operation 'Explode'"},
+        {"{\"animators\": {\"player\": {\"clips\": {\"Idle\": {\"frames\": [0], \"duration\": 0.1, \"events\": "
+         "[{\"time\": 5, \"call\": \"Shake\"}]}}}}}",
+         "past the clip's end"},
+        {"{\"animators\": {\"player\": {\"clips\": {\"Idle\": {\"frames\": [0], \"events\": [{\"call\": \"setHitBox\", "
+         "\"arg\": \"sideways\"}]}}}}}",
+         "takes a HitBoxManager.hitBoxes value"},
+    };
+    for (const Case& c : cases) {
+        auto source = sourceWith(tmxMap(4, 3, floorLayer(4, 3), prop("animations", "anim.json", "file")));
+        source->add("anim.json", c.json);
+        try {
+            content::loadLevel(source, "map.tmx");
+            ADD_FAILURE() << "loaded " << c.json;
+        } catch (const content::LoadError& e) {
+            EXPECT_EQ(e.file(), "anim.json");
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// References may form cycles: nothing follows them while building, and the scene runs.
+TEST(ReferenceCycles, LoadAndRun) {
+    const std::string objects =
+        point(1, "a", "Checkpoint", prop("SpawnPoint", "2", "object")) +
+        point(2, "b", "Checkpoint", prop("SpawnPoint", "1", "object")) +
+        point(3, "wa", "WormEnemy", prop("OnDeathEvent", "wb:Health.Die") + prop("maxHealth", "1", "int")) +
+        point(4, "wb", "WormEnemy", prop("OnDeathEvent", "wa:Health.Die") + prop("maxHealth", "1", "int")) +
+        point(5, "cam", "PixelCameraController", prop("m_Target", "5", "object"));
+    content::Level level = loadInline(tmxMap(8, 3, floorLayer(8, 3) + objectLayer(objects)));
+    EXPECT_EQ(named(level, "a").getComponent<Checkpoint>()->SpawnPoint.get(), &named(level, "b"));
+    EXPECT_EQ(named(level, "b").getComponent<Checkpoint>()->SpawnPoint.get(), &named(level, "a"));
+    Health& wa = *named(level, "wa").getComponent<Health>();
+    Health& wb = *named(level, "wb").getComponent<Health>();
+    for (int i = 0; i < 5; ++i) level.scene->step();
+    wa.TakeDamage(1); // each death calls the other's Die: both die once, then it stops
+    for (int i = 0; i < 240; ++i) level.scene->step();
+    EXPECT_TRUE(wa.dead);
+    EXPECT_TRUE(wb.dead);
+}
+
+} // namespace
+} // namespace ledge::test
