@@ -47,19 +47,10 @@ GameObject* childByPath(GameObject& root, std::string_view path) {
     return at;
 }
 
-GameObject* resolveTarget(std::string_view target, const ValueContext& ctx, std::string& error) {
+GameObject* resolveBase(std::string_view target, const ValueContext& ctx, std::string& error) {
     if (target.empty() || target == "self") {
         if (!ctx.self) error = "'self' has no object here";
         return ctx.self;
-    }
-    if (target.substr(0, 5) == "self/") {
-        if (!ctx.self) {
-            error = "'self' has no object here";
-            return nullptr;
-        }
-        GameObject* child = childByPath(*ctx.self, target.substr(5));
-        if (!child) error = "object '" + ctx.self->name + "' has no child " + inQuotes(target.substr(5));
-        return child;
     }
     if (target.front() == '#') {
         std::uint32_t id = 0;
@@ -77,6 +68,16 @@ GameObject* resolveTarget(std::string_view target, const ValueContext& ctx, std:
     GameObject* o = ctx.objectByName ? ctx.objectByName(target, why) : nullptr;
     if (!o) error = why.empty() ? "no object is called " + inQuotes(target) : why;
     return o;
+}
+
+// "base" or "base/child/...", the base being self, #id or a name.
+GameObject* resolveTarget(std::string_view target, const ValueContext& ctx, std::string& error) {
+    const std::size_t slash = target.find('/');
+    GameObject* base = resolveBase(target.substr(0, slash), ctx, error);
+    if (!base || slash == std::string_view::npos) return base;
+    GameObject* child = childByPath(*base, target.substr(slash + 1));
+    if (!child) error = "object '" + base->name + "' has no child " + inQuotes(target.substr(slash + 1));
+    return child;
 }
 
 bool hasComponentNamed(const GameObject& o, std::string_view type) {

@@ -5,8 +5,8 @@
 //
 //   list      := entry { ';' entry }        blank entries are skipped; "" is the empty list
 //   entry     := [ target ':' ] [ Component '.' ] Operation [ '(' argument ')' ]
-//   target    := "self"                     the object the property is on (also when no target is given)
-//              | "self/" child { "/" child } a child of it by name ("self/Sprite")
+//   target    := base { "/" child }         a child by name below the base ("self/Sprite")
+//   base      := "self"                     the object the property is on (also when no target is given)
 //              | "#" id                     the map object with this Tiled id ("#12")
 //              | name                       the map object with this name (names must be unique)
 //   Component := a class of the field registry ("ScreenFader"), or "GameObject" for the object itself
