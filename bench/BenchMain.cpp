@@ -28,8 +28,8 @@ int printWalkersHash(const char* arg) {
         left += w->direction < 0;
     }
     std::printf("%016" PRIx64 "\n", walkersHash(walkers));
-    std::fprintf(stderr, "%d walkers after %d frames: %d at rest on the ground, %d walking left\n", count, frames,
-                 resting, left);
+    std::fprintf(stderr, "%d walkers after %d frames: %d at rest on the ground, %d walking left\n", count,
+                 frames, resting, left);
     return 0;
 }
 
@@ -38,7 +38,8 @@ int printWalkersHash(const char* arg) {
 int main(int argc, char** argv) {
     const char* flag = "--walkers-hash=";
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return printWalkersHash(argv[i] + std::strlen(flag));
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return printWalkersHash(argv[i] + std::strlen(flag));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -29,7 +29,8 @@ void CheckColAtPlace(benchmark::State& state, Vec2 offset, bool expected) {
     int column = 0;
     const float top = groundTop(files, column);
     GameObject& o = scene.createObject("prober");
-    o.setPosition(Vec2{kWalkerTile * static_cast<float>(column) + kWalkerTile * 0.5f, top + kWalkerHeight * 0.5f});
+    o.setPosition(
+        Vec2{kWalkerTile * static_cast<float>(column) + kWalkerTile * 0.5f, top + kWalkerHeight * 0.5f});
     o.addComponent<BoxCollider>().size = {kWalkerWidth, kWalkerHeight};
     Actor& actor = o.addComponent<Actor>();
     scene.runCreation();

@@ -49,7 +49,8 @@ void TriggerFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     reportFrames(state, frames, count, allocations);
-    state.counters["contacts_per_frame"] = benchmark::Counter(frames > 0 ? static_cast<double>(contacts) / frames : 0.0);
+    state.counters["contacts_per_frame"] =
+        benchmark::Counter(frames > 0 ? static_cast<double>(contacts) / frames : 0.0);
 }
 BENCHMARK(TriggerFrame)->Arg(300)->Unit(benchmark::kMillisecond);
 

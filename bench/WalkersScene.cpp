@@ -27,9 +27,11 @@ std::vector<std::string> readLevel(const std::string& path) {
     while (std::getline(in, row)) {
         if (!row.empty() && row.back() == '\r') row.pop_back();
         if (row.empty()) continue;
-        if (!rows.empty() && row.size() != rows.front().size()) fail(path, static_cast<int>(rows.size()) + 1, "row of another length");
+        if (!rows.empty() && row.size() != rows.front().size())
+            fail(path, static_cast<int>(rows.size()) + 1, "row of another length");
         for (char c : row)
-            if (c != '#' && c != '.') fail(path, static_cast<int>(rows.size()) + 1, "character other than '#' or '.'");
+            if (c != '#' && c != '.')
+                fail(path, static_cast<int>(rows.size()) + 1, "character other than '#' or '.'");
         rows.push_back(row);
     }
     if (rows.empty()) fail(path, 0, "empty level");

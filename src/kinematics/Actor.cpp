@@ -24,8 +24,8 @@ int roundToUnits(float v) {
 // CheckColAtPlace from a collider box the caller has read. One query answers the common cases:
 // nothing there, or something that is not the actor itself. Only when the first find is the actor's
 // own collider does the full list decide.
-bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos, LayerMask layer,
-               std::vector<Collider*>& hits) {
+bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
+               LayerMask layer, std::vector<Collider*>& hits) {
     if (layer == 0) return false;
     Vec2 a, b;
     Probe::rect(box, extraPos, a, b);
@@ -141,7 +141,8 @@ bool Actor::OnGround() {
     const ColliderBox box = own->bounds();
     if (blockedAt(world, own, box, {0.0f, -1.0f}, solid_layer, hits_)) return true;
     // A one-way platform carries the actor only if it is not already inside one where it stands.
-    if (blockedAt(world, own, box, {0.0f, -1.0f}, oneway_layer, hits_)) return !anythingInside(world, box, oneway_layer);
+    if (blockedAt(world, own, box, {0.0f, -1.0f}, oneway_layer, hits_))
+        return !anythingInside(world, box, oneway_layer);
     return false;
 }
 

@@ -54,7 +54,8 @@ void TilemapCollider::setCell(int x, int y, bool solid) {
 
 bool TilemapCollider::cell(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+    return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)] != 0;
 }
 
 void TilemapCollider::describe(Axis& axis, float origin, float size, int count) {
@@ -85,7 +86,6 @@ void PolygonCollider::setPathCount(int n) {
     paths_.resize(static_cast<std::size_t>(std::max(0, n)));
     shapeChanged();
 }
-
 
 const std::vector<Vec2>& PolygonCollider::getPath(int index) const {
     static const std::vector<Vec2> empty;

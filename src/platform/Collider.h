@@ -199,7 +199,8 @@ inline bool TilemapCollider::overlaps(const Aabb& area) const {
     const int w0 = x0 >> 6, w1 = x1 >> 6;
     const std::uint64_t first = ~std::uint64_t{0} << (x0 & 63), last = ~std::uint64_t{0} >> (63 - (x1 & 63));
     for (int y = y0; y <= y1; ++y) {
-        const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
+        const std::uint64_t* row =
+            bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
         if (w0 == w1) {
             if (row[w0] & first & last) return true;
             continue;

@@ -84,7 +84,8 @@ void CollisionWorld::insert(Collider* c) {
     int layer = c->layer();
     if (layer < 0 || layer >= Layer::Count) layer = 0;
     LayerGrid& grid = grids_[layer];
-    if (grid.heads.empty()) grid.heads.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), -1);
+    if (grid.heads.empty())
+        grid.heads.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), -1);
     cellRange(box, c->gridX0_, c->gridY0_, c->gridX1_, c->gridY1_);
     c->gridLayer_ = layer;
     bool outside = !(box.left >= originX_ && box.bottom >= originY_ &&
@@ -189,7 +190,8 @@ void CollisionWorld::flushDirty() {
 template <class Visit>
 bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
     for (Collider* c : tilemaps_)
-        if (inLayerMask(c->layer(), mask) && c->isQueryable() && static_cast<TilemapCollider*>(c)->overlaps(area))
+        if (inLayerMask(c->layer(), mask) && c->isQueryable() &&
+            static_cast<TilemapCollider*>(c)->overlaps(area))
             if (onHit(c)) return true;
     if (boxes_.empty()) return false;
     if (!dirty_.empty() || needsRebuild()) flushDirty();

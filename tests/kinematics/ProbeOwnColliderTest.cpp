@@ -14,7 +14,8 @@ TEST(Probe, OwnColliderOnTheProbedLayerNeverHidesAnotherOne) {
         Actor& a = addActor(scene, {0.0f, 0.0f}, {8, 12}, "self", Layer::Solid);
         if (!wallFirst) addBox(scene, {10.0f, 6.0f}, {4.0f, 12.0f});
         EXPECT_FALSE(a.CheckColAtPlace({4.0f, 0.0f}, kSolid)) << "only itself, 0.1 short of the wall";
-        EXPECT_TRUE(a.CheckColAtPlace({5.0f, 0.0f}, kSolid)) << (wallFirst ? "wall made first" : "wall made last");
+        EXPECT_TRUE(a.CheckColAtPlace({5.0f, 0.0f}, kSolid))
+            << (wallFirst ? "wall made first" : "wall made last");
         EXPECT_TRUE(a.MoveHExact(9));
         EXPECT_EQ(a.gameObject().position().x, 4.0f);
     }

@@ -20,7 +20,8 @@ bool cellByCell(const TilemapCollider& map, const Aabb& area) {
     for (int y = 0; y < map.height; ++y)
         for (int x = 0; x < map.width; ++x) {
             if (!map.cell(x, y)) continue;
-            const Aabb cell{o.x + static_cast<float>(x) * map.cellSize.x, o.y + static_cast<float>(y) * map.cellSize.y,
+            const Aabb cell{o.x + static_cast<float>(x) * map.cellSize.x,
+                            o.y + static_cast<float>(y) * map.cellSize.y,
                             o.x + static_cast<float>(x + 1) * map.cellSize.x,
                             o.y + static_cast<float>(y + 1) * map.cellSize.y};
             if (cell.overlaps(area)) return true;
@@ -51,7 +52,8 @@ std::vector<Aabb> probeAreas(const TilemapCollider& map, Random& random) {
             areas.push_back({ex, o.y, ex + 0.5f, o.y + 40.0f});         // left edge on a column edge
             areas.push_back({ex - 7.8f, ey - 11.8f, ex, ey});           // right and top edges on one
         }
-    const float w = map.cellSize.x * static_cast<float>(map.width), h = map.cellSize.y * static_cast<float>(map.height);
+    const float w = map.cellSize.x * static_cast<float>(map.width),
+                h = map.cellSize.y * static_cast<float>(map.height);
     for (int i = 0; i < 3000; ++i) {
         const float x = o.x + random.range(-20.0f, w + 20.0f), y = o.y + random.range(-20.0f, h + 20.0f);
         areas.push_back({x, y, x + random.range(0.0f, 30.0f), y + random.range(0.0f, 30.0f)});
@@ -91,8 +93,8 @@ TEST(TilemapArea, EveryGridAgreesWithTheCellByCellRule) {
         for (const Aabb& area : probeAreas(map, random)) {
             const bool expected = cellByCell(map, area);
             hits += expected;
-            ASSERT_EQ(map.overlaps(area), expected)
-                << g.what << ": area " << area.left << ", " << area.bottom << " - " << area.right << ", " << area.top;
+            ASSERT_EQ(map.overlaps(area), expected) << g.what << ": area " << area.left << ", " << area.bottom
+                                                    << " - " << area.right << ", " << area.top;
         }
         EXPECT_GT(hits, 100) << g.what;
     }
@@ -111,7 +113,8 @@ TEST(TilemapArea, FollowsMovesCellSizesAndClearedCells) {
     EXPECT_TRUE(map.overlaps(area));
     parent.setPosition(Vec2{0.5f, 0.0f}); // a fractional origin takes the general path
     EXPECT_TRUE(map.overlaps(area));
-    EXPECT_EQ(map.overlaps({1072.0f, 20.0f, 1072.2f, 21.0f}), cellByCell(map, {1072.0f, 20.0f, 1072.2f, 21.0f}));
+    EXPECT_EQ(map.overlaps({1072.0f, 20.0f, 1072.2f, 21.0f}),
+              cellByCell(map, {1072.0f, 20.0f, 1072.2f, 21.0f}));
     parent.setPosition(Vec2{-20.0f, 0.0f});
     EXPECT_FALSE(map.overlaps(area));
     map.cellSize = {17.0f, 16.0f};
@@ -150,7 +153,8 @@ TEST(CollisionGrid, MovingRemovedAndAddedBoxesAreFoundAsByAFullScan) {
         for (BoxCollider* b : boxes)
             if (random.range(0, 3) == 0) {
                 Vec3 p = b->gameObject().position();
-                b->gameObject().setPosition(Vec2{p.x + random.range(-90.0f, 90.0f), p.y + random.range(-90.0f, 90.0f)});
+                b->gameObject().setPosition(
+                    Vec2{p.x + random.range(-90.0f, 90.0f), p.y + random.range(-90.0f, 90.0f)});
             }
         for (int i = 0; i < 10; ++i) {
             const std::size_t k = static_cast<std::size_t>(random.range(0, static_cast<int>(boxes.size())));
@@ -168,7 +172,8 @@ TEST(CollisionGrid, MovingRemovedAndAddedBoxesAreFoundAsByAFullScan) {
             scene.collision().overlapAll(area, mask, found);
             const std::vector<Collider*> expected = scanAll(boxes, area, mask);
             ASSERT_EQ(found, expected) << "round " << round << " query " << q;
-            EXPECT_EQ(scene.collision().overlapArea({area.left, area.bottom}, {area.right, area.top}, mask) != nullptr,
+            EXPECT_EQ(scene.collision().overlapArea({area.left, area.bottom}, {area.right, area.top}, mask) !=
+                          nullptr,
                       !expected.empty());
         }
     }
