@@ -275,6 +275,10 @@ std::optional<FieldValue> readFieldText(const FieldDef& f, std::string_view text
                                         std::string& error) {
     FieldValue v;
     const std::string got = inQuotes(text);
+    if (trim(text).empty() && f.type != FieldType::String && f.type != FieldType::Events) {
+        v.unset = true;
+        return v;
+    }
     switch (f.type) {
     case FieldType::Bool: {
         const std::string_view t = trim(text);
@@ -322,7 +326,7 @@ std::optional<FieldValue> readFieldText(const FieldDef& f, std::string_view text
     case FieldType::Object:
     case FieldType::Component: {
         const std::string_view name = trim(text);
-        if (name.empty()) return referTo(f, nullptr, error);
+        if (name == "none") return referTo(f, nullptr, error);
         std::string why;
         GameObject* o = ctx.objectByName ? ctx.objectByName(name, why) : nullptr;
         if (!o) return error = why.empty() ? "no object is called " + inQuotes(name) : why, std::nullopt;
@@ -406,7 +410,10 @@ std::optional<FieldValue> readField(const FieldDef& f, const Property& p, const 
     case FieldType::Object:
     case FieldType::Component: {
         if (p.type != PropertyType::Object) break;
-        if (p.objectValue == 0) return referTo(f, nullptr, error);
+        if (p.objectValue == 0) {
+            v.unset = true;
+            return v;
+        }
         GameObject* o = ctx.objectById ? ctx.objectById(p.objectValue) : nullptr;
         if (!o) return error = "refers to object id " + std::to_string(p.objectValue) + ", which does not exist", std::nullopt;
         return referTo(f, o, error);
@@ -553,6 +560,11 @@ FieldDef componentRef(std::string name, Ref<M> C::*member, std::string component
     return f;
 }
 
+FieldDef derived(FieldDef f) {
+    f.derived = true;
+    return f;
+}
+
 template <class C>
 std::function<std::unique_ptr<Component>()> maker() {
     return [] { return std::make_unique<C>(); };
@@ -607,10 +619,10 @@ std::vector<ComponentDef> buildTable() {
             "tag", FieldType::String, "tag of the object (\"Player\" marks the player)",
             [](GameObject& o, const FieldValue& v) { o.tag = v.s; return std::string(); },
             [](const GameObject& o) { return o.tag; }));
-        d.fields.push_back(objectField(
+        d.fields.push_back(derived(objectField(
             "isTemplate", FieldType::Bool, "a pattern that is copied (particles, projectiles), never run itself",
             [](GameObject& o, const FieldValue& v) { o.isTemplate = v.b; return std::string(); },
-            [](const GameObject& o) { return std::string(o.isTemplate ? "true" : "false"); }));
+            [](const GameObject& o) { return std::string(o.isTemplate ? "true" : "false"); })));
         d.fields.push_back(objectField(
             "active", FieldType::Bool, "whether the object starts active",
             [](GameObject& o, const FieldValue& v) { o.setActive(v.b); return std::string(); },
@@ -696,7 +708,7 @@ std::vector<ComponentDef> buildTable() {
     }
     {
         ComponentDef d{"GameManager", "the level's manager: tile size, respawn point, level-flow events", {}, {}, maker<GameManager>()};
-        d.fields.push_back(field("TileSize", &GameManager::TileSize, "width and height of one tile, world units"));
+        d.fields.push_back(derived(field("TileSize", &GameManager::TileSize, "width and height of one tile (default: the map's)")));
         d.fields.push_back(requiredField("LevelSpawnPoint", &GameManager::LevelSpawnPoint, "where the player comes back after a death"));
         d.fields.push_back(field("OnPlayerDeadEvents", &GameManager::OnPlayerDeadEvents, "called when the player dies"));
         d.fields.push_back(field("OnPlayerRespawnEvents", &GameManager::OnPlayerRespawnEvents, "called when the player has respawned"));
@@ -816,11 +828,12 @@ std::vector<ComponentDef> buildTable() {
         f.push_back(field("m_XOffset", &PixelCameraController::m_XOffset, "added to the target's x"));
         f.push_back(field("m_YOffset", &PixelCameraController::m_YOffset, "added to the target's y"));
         f.push_back(field("m_DampTime", &PixelCameraController::m_DampTime, "damping time, s (<= 0: at once)"));
-        f.push_back(field("m_EnableBounds", &PixelCameraController::m_EnableBounds, "clamp the follow position to the bounds"));
-        f.push_back(field("m_MinY", &PixelCameraController::m_MinY, "lowest follow y"));
-        f.push_back(field("m_MaxY", &PixelCameraController::m_MaxY, "highest follow y"));
-        f.push_back(field("m_MinX", &PixelCameraController::m_MinX, "lowest follow x"));
-        f.push_back(field("m_MaxX", &PixelCameraController::m_MaxX, "highest follow x"));
+        // The prefab keeps the view inside the map unless the level sets the bounds.
+        f.push_back(derived(field("m_EnableBounds", &PixelCameraController::m_EnableBounds, "clamp the follow position to the bounds")));
+        f.push_back(derived(field("m_MinY", &PixelCameraController::m_MinY, "lowest follow y")));
+        f.push_back(derived(field("m_MaxY", &PixelCameraController::m_MaxY, "highest follow y")));
+        f.push_back(derived(field("m_MinX", &PixelCameraController::m_MinX, "lowest follow x")));
+        f.push_back(derived(field("m_MaxX", &PixelCameraController::m_MaxX, "highest follow x")));
         d.operations = {opFloat("Shake", "a random shake for the given seconds"), op("StopShake", "ends the shake")};
         t.push_back(std::move(d));
     }
@@ -874,7 +887,7 @@ std::vector<ComponentDef> buildTable() {
         d.fields.push_back(field("frame", &SpriteRenderer::frame, "picture index when no animator drives it"));
         d.fields.push_back(field("sortingOrder", &SpriteRenderer::sortingOrder, "draw order: higher over lower"));
         d.fields.push_back(field("color", &SpriteRenderer::color, "tint"));
-        d.fields.push_back(field("size", &SpriteRenderer::size, "drawn size, world units"));
+        d.fields.push_back(derived(field("size", &SpriteRenderer::size, "drawn size, world units")));
         d.fields.push_back(field("visible", &SpriteRenderer::visible, "drawn at all"));
         t.push_back(std::move(d));
     }
@@ -886,8 +899,8 @@ std::vector<ComponentDef> buildTable() {
     }
     {
         ComponentDef d{"BoxCollider", "a collision box", {}, {}, maker<BoxCollider>()};
-        d.fields.push_back(field("size", &BoxCollider::size, "width and height, world units"));
-        d.fields.push_back(field("offset", static_cast<Vec2 BoxCollider::*>(&Collider::offset), "centre relative to the object"));
+        d.fields.push_back(derived(field("size", &BoxCollider::size, "width and height (default: the drawn shape's)")));
+        d.fields.push_back(derived(field("offset", static_cast<Vec2 BoxCollider::*>(&Collider::offset), "centre relative to the object")));
         t.push_back(std::move(d));
     }
     return t;

@@ -7,8 +7,11 @@
 // Text forms of values (prefab defaults, string properties, the Tiled object types file):
 //   Bool "true"/"false" · Int "12" · Float "0.5" · Vec2 "x,y" · Color "#AARRGGBB" or "#RRGGBB" ·
 //   LayerSet "Solid,MovingSolid" (layer names or numbers; "" is the empty set) · Layer "Solid" or "8" ·
-//   Enum a value name ("Right") · Object / Component a map object's name ("" is none) ·
-//   Events the event list syntax of EventBinding.h.
+//   Enum a value name ("Right") · Object / Component a map object's name ("none" clears it) ·
+//   Events the event list syntax of EventBinding.h ("" is the empty list).
+// A value that says nothing leaves the prefab's own value in place: an object property holding 0
+// (Tiled's "no object") and an empty text for any type but String and Events. Tiled writes such
+// values for untouched fields when it exports with every property resolved.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +65,7 @@ const EnumDef* findEnum(std::string_view name);
 // A value read from level data, ready to be written into a field. Only the member of the field's
 // type is meaningful.
 struct FieldValue {
+    bool unset = false; // the data gave no value: keep what the field holds
     bool b = false;
     std::int32_t i = 0;
     float f = 0.0f;
@@ -90,6 +94,7 @@ struct FieldDef {
     std::string description; // one line, shown to designers
     bool required = false;   // a reference the component cannot do without (an empty one is reported)
     bool templateRef = false; // must point at a template object
+    bool derived = false;     // the prefab computes it from the drawing or the map (a size, bounds)
     // Writes the value; returns an error message, or "" when it was written.
     std::function<std::string(GameObject& object, Component* component, const FieldValue& value)> set;
     // The field's current value in text form (references and event lists read as "").

@@ -59,6 +59,13 @@ std::string propertyPlace(const std::string& place, std::string_view name) {
     return (place.empty() ? "" : place + " > ") + "property " + inQuotes(name);
 }
 
+// False for the values that leave a field as the prefab made it (no object, empty text).
+bool givesValue(const Property& p) {
+    if (p.type == PropertyType::Object) return p.objectValue != 0;
+    if (p.type == PropertyType::String) return !p.stringValue.empty();
+    return true;
+}
+
 // What a group layer passes down to its children.
 struct Inherited {
     std::optional<int> collisionLayer; // -1: explicitly none
@@ -580,6 +587,7 @@ bool LevelBuilder::apply(Pending& p, std::string_view name, const Property* prop
         error(at, why);
         return false;
     }
+    if (value->unset) return true;
     const std::string refused = field->set(*target->object, target->component, *value);
     if (!refused.empty()) {
         error(at, refused);
@@ -608,7 +616,7 @@ void LevelBuilder::applyMapProperties() {
     for (const Property* prop : managerProperties_) {
         const std::string place = "map";
         if (findComponentDef("GameManager")->findField(prop->name) && manager) {
-            if (prop->name == "LevelSpawnPoint") explicitSpawn_ = true;
+            if (prop->name == "LevelSpawnPoint" && givesValue(*prop)) explicitSpawn_ = true;
             apply(*manager, prop->name, prop, {}, place, "GameManager");
         } else if (findComponentDef("PixelCameraController")->findField(prop->name) && camera) {
             apply(*camera, prop->name, prop, {}, place, "PixelCameraController");
@@ -618,7 +626,8 @@ void LevelBuilder::applyMapProperties() {
     }
     if (manager && manager->source)
         for (const Property& prop : manager->source->properties)
-            if (prop.name == "LevelSpawnPoint" || prop.name == "GameManager.LevelSpawnPoint") explicitSpawn_ = true;
+            if ((prop.name == "LevelSpawnPoint" || prop.name == "GameManager.LevelSpawnPoint") && givesValue(prop))
+                explicitSpawn_ = true;
 }
 
 void LevelBuilder::placeSpawnPoint() {

@@ -93,13 +93,14 @@ std::string objectTypesXml() {
                 for (const std::string& s : seen) taken = taken || s == f.name;
                 const std::string name = taken ? qualified : f.name;
                 seen.push_back(name);
-                const TiledType t = tiledTypeOf(f);
+                TiledType t = tiledTypeOf(f);
                 std::string value;
+                if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
                 if (const std::string* given = prefabDefault(prefab, f.name, qualified)) value = *given;
                 else if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
                 else if (f.type != FieldType::Events) value = f.get(*e.object, e.component);
-                if (prefab.alwaysTemplate && f.name == "isTemplate") value = "true";
                 if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
+                if (f.derived) value.clear();
                 xml += "  <property name=\"" + xmlEscape(name) + "\" type=\"" + t.type + "\" default=\"" +
                        xmlEscape(value) + "\"";
                 if (!t.propertyType.empty()) xml += " propertytype=\"" + xmlEscape(t.propertyType) + "\"";

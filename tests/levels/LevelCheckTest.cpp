@@ -37,9 +37,9 @@ TEST(LevelCheck, ReportsEveryProblemAndWarning) {
         object(3, "flag", "Checkpoint", prop("SpawnPoint", "99", "object")) +
         object(4, "heavy", "WormEnemy", prop("solid_layer", "Default,Solid")) +
         object(5, "puff", "Particle", prop("Life", "0", "float")) +
-        object(6, "boss", "GameManager", prop("TileSize", "0,0") + prop("LevelSpawnPoint", "0", "object")) +
+        object(6, "boss", "GameManager", prop("TileSize", "0,0") + prop("LevelSpawnPoint", "none")) +
         object(7, "lost", "WallCrawlerEnemy", prop("Facing", "None")) +
-        object(8, "boing", "Spring", prop("animator", "0", "object"));
+        object(8, "boing", "Spring", prop("animator", "none"));
     const auto file = folder.write("bad.tmx", tmxMap(6, 4, floorLayer(6, 4) + objectLayer(objects)));
 
     const content::CheckResult r = content::checkLevel(file);

@@ -1,0 +1,106 @@
+// The Tiled project written from the registry: Tiled's own project reader accepts it, it offers one
+// object type per prefab, and a map that spells out every default (as Tiled does when it exports
+// with resolved properties) builds exactly the scene a map with no properties builds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "LevelKit.h"
+#include "content/FieldRegistry.h"
+#include "content/Prefab.h"
+#include "content/TiledProject.h"
+#include "content/TiledProjectExport.h"
+
+namespace ledge::test {
+namespace {
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '"' ? std::string("&quot;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    return out;
+}
+
+// Every field value of the object's exposed components, as text, for comparison.
+std::vector<std::string> fieldTexts(const GameObject& root) {
+    std::vector<std::string> out;
+    std::vector<const GameObject*> todo{&root};
+    while (!todo.empty()) {
+        const GameObject* o = todo.back();
+        todo.pop_back();
+        for (const auto& c : o->components())
+            if (const content::ComponentDef* d = content::findComponentDef(c->typeName()))
+                for (const content::FieldDef& f : d->fields)
+                    out.push_back(o->name + "." + d->type + "." + f.name + "=" + f.get(*o, c.get()));
+        for (const GameObject* child : o->children()) todo.push_back(child);
+    }
+    return out;
+}
+
+TEST(ProjectExport, WritesAProjectTiledCanRead) {
+    ScratchFolder folder;
+    const auto paths = content::exportTiledProject(folder.path());
+    ASSERT_EQ(paths.size(), 3u);
+    for (const auto& p : paths) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+
+    const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
+    for (const char* e : {"Facings", "Spike.Directions", "HitBoxManager.hitBoxes", "LayerName", "LayerSet"})
+        EXPECT_NE(project.findEnum(e), nullptr) << e;
+    EXPECT_TRUE(project.findEnum("LayerSet")->valuesAsFlags);
+    EXPECT_NE(project.findClass("Vec2"), nullptr);
+    for (const content::PrefabDef& prefab : content::prefabDefs()) {
+        const content::ObjectType* type = project.findObjectType(prefab.name);
+        ASSERT_NE(type, nullptr) << prefab.name;
+        EXPECT_FALSE(type->defaults.empty()) << prefab.name;
+    }
+    const content::ObjectType& player = *project.findObjectType("Player");
+    const content::Property* maxRun = content::findProperty(player.defaults, "MaxRun");
+    ASSERT_NE(maxRun, nullptr);
+    EXPECT_EQ(maxRun->floatValue, 90.0);
+    EXPECT_EQ(content::findProperty(player.defaults, "Facing")->stringValue, "Right");
+    EXPECT_EQ(content::findProperty(player.defaults, "solid_layer")->stringValue, "Solid,MovingSolid");
+    EXPECT_EQ(content::findProperty(player.defaults, "OnDeathEvent")->stringValue, "self:Player.Die");
+    std::ifstream session(folder / "ledge.tiled-session");
+    std::string text((std::istreambuf_iterator<char>(session)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"project\": \"ledge.tiled-project\""), std::string::npos);
+}
+
+TEST(ProjectExport, SpelledOutDefaultsBuildTheSameObjects) {
+    ScratchFolder folder;
+    content::exportTiledProject(folder.path());
+    const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
+    int id = 1;
+    std::string plain, spelled;
+    for (const content::PrefabDef& prefab : content::prefabDefs()) {
+        const content::ObjectType& type = *project.findObjectType(prefab.name);
+        const std::string at = "\" type=\"" + prefab.name + "\" x=\"40\" y=\"40\" width=\"16\" height=\"16\"";
+        plain += "  <object id=\"" + std::to_string(id) + "\" name=\"" + prefab.name + at + "/>\n";
+        spelled += "  <object id=\"" + std::to_string(id) + "\" name=\"" + prefab.name + at + ">\n   <properties>\n";
+        for (const content::Property& p : type.defaults) {
+            spelled += "    <property name=\"" + p.name + "\"";
+            switch (p.type) {
+            case content::PropertyType::Bool: spelled += " type=\"bool\" value=\"" + std::string(p.boolValue ? "true" : "false"); break;
+            case content::PropertyType::Int: spelled += " type=\"int\" value=\"" + std::to_string(p.intValue); break;
+            case content::PropertyType::Float: spelled += " type=\"float\" value=\"" + content::formatFloat(static_cast<float>(p.floatValue)); break;
+            case content::PropertyType::Object: spelled += " type=\"object\" value=\"0"; break;
+            case content::PropertyType::Color: {
+                const content::Color c = p.colorValue.value_or(content::Color{});
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", c.a, c.r, c.g, c.b);
+                spelled += std::string(" type=\"color\" value=\"") + buf;
+                break;
+            }
+            default: spelled += " value=\"" + xmlEscape(p.stringValue); break;
+            }
+            spelled += "\"/>\n";
+        }
+        spelled += "   </properties>\n  </object>\n";
+        ++id;
+    }
+    content::Level a = loadInline(tmxMap(30, 8, floorLayer(30, 8) + objectLayer(plain)));
+    content::Level b = loadInline(tmxMap(30, 8, floorLayer(30, 8) + objectLayer(spelled)));
+    for (const content::PrefabDef& prefab : content::prefabDefs())
+        EXPECT_EQ(fieldTexts(named(a, prefab.name)), fieldTexts(named(b, prefab.name))) << prefab.name;
+}
+
+} // namespace
+} // namespace ledge::test
