@@ -69,7 +69,7 @@ fi
 levels=("$@")
 if [ ${#levels[@]} -eq 0 ]; then
   # The built-in levels, as `ledge run` names them when asked for one that does not exist.
-  names=$("${runners[0]#*:}" run -- '?no-such-level?' 2>&1 | sed -n 's/.*built-in levels: \(.*\))$/\1/p')
+  names=$({ "${runners[0]#*:}" run -- '?no-such-level?' 2>&1 || true; } | sed -n 's/.*built-in levels: \(.*\))$/\1/p')
   IFS=', ' read -r -a levels <<<"$names"
   [ ${#levels[@]} -gt 0 ] || levels=("")
 fi
