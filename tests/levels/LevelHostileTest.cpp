@@ -107,6 +107,8 @@ const std::vector<HostileCase> kCases = {
          "  </properties>\n </objectgroup>\n"},
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class Hostile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(Hostile, FailsNamingFilePlaceAndFault) {
