@@ -160,12 +160,14 @@ void SceneRenderer::prepareTilesets() {
             }
             for (const content::Tile& t : ts.tiles)
                 if (!t.animation.empty()) art->animated = true;
+            tileReachX_ = std::max(tileReachX_, ts.tileWidth + std::abs(ts.tileOffsetX));
+            tileReachY_ = std::max(tileReachY_, ts.tileHeight + std::abs(ts.tileOffsetY));
         }
         tilesets_.push_back(std::move(art));
     }
 }
 
-Player* SceneRenderer::player() {
+Player* SceneRenderer::player() const {
     if (Player* p = player_.get()) return p;
     const Scene* scene = level_.scene.get();
     if (!scene) return nullptr;
@@ -191,7 +193,7 @@ Vec2 SceneRenderer::viewCentre() const {
     if (scene) {
         if (const PixelCameraController* camera = PixelCameraController::instance(*scene))
             return camera->gameObject().position().xy();
-        if (const Player* p = const_cast<SceneRenderer*>(this)->player()) return p->gameObject().position().xy();
+        if (const Player* p = player()) return p->gameObject().position().xy();
     }
     if (level_.worldSize.x > 0.0f && level_.worldSize.y > 0.0f) return level_.worldSize * 0.5f;
     return Vec2{static_cast<float>(kHalfViewWidth), static_cast<float>(kHalfViewHeight)};
@@ -236,23 +238,27 @@ bool SceneRenderer::pictureFrame(const Picture& picture, int frame, const Image*
         sheet = picture.sheet;
         return rect.w > 0;
     }
-    if (picture.tileset < 0 || static_cast<std::size_t>(picture.tileset) >= tilesets_.size()) return false;
-    const TilesetArt& art = *tilesets_[static_cast<std::size_t>(picture.tileset)];
-    if (!art.tileset || frame < 0) return false;
+    if (picture.tileset < 0 || frame < 0) return false;
+    return tileFrame(static_cast<std::size_t>(picture.tileset), static_cast<std::uint32_t>(frame), image, rect);
+}
+
+bool SceneRenderer::tileFrame(std::size_t tileset, std::uint32_t tile, const Image*& image, Rect& rect) const {
+    if (tileset >= tilesets_.size() || !tilesets_[tileset]->tileset) return false;
+    const TilesetArt& art = *tilesets_[tileset];
     const content::Tileset& ts = *art.tileset;
-    const auto id = static_cast<std::uint32_t>(frame);
     if (!ts.isImageCollection()) {
-        if (ts.columns <= 0 || frame >= ts.tileCount) return false;
-        const int col = frame % ts.columns;
-        const int row = frame / ts.columns;
+        if (ts.columns <= 0 || tile >= static_cast<std::uint32_t>(std::max(ts.tileCount, 0))) return false;
+        const int index = static_cast<int>(tile);
+        const int col = index % ts.columns;
+        const int row = index / ts.columns;
         rect = Rect{ts.margin + col * (ts.tileWidth + ts.spacing), ts.margin + row * (ts.tileHeight + ts.spacing),
                     ts.tileWidth, ts.tileHeight};
         image = &art.atlas;
         return true;
     }
-    const auto it = std::lower_bound(ts.tiles.begin(), ts.tiles.end(), id,
+    const auto it = std::lower_bound(ts.tiles.begin(), ts.tiles.end(), tile,
                                      [](const content::Tile& t, std::uint32_t v) { return t.id < v; });
-    if (it == ts.tiles.end() || it->id != id) return false;
+    if (it == ts.tiles.end() || it->id != tile) return false;
     image = &art.tileImages[static_cast<std::size_t>(it - ts.tiles.begin())];
     rect = image->bounds();
     return rect.w > 0;
@@ -295,13 +301,8 @@ void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view) {
         const BlitStyle style{false, false, Tint{1.0f, 1.0f, 1.0f, layer.opacity}, 0.0f};
 
         // Tiles taller or wider than a cell reach into the view from cells outside it.
-        int reachX = 0;
-        int reachY = 0;
-        for (const auto& art : tilesets_)
-            if (art->tileset) {
-                reachX = std::max(reachX, art->tileset->tileWidth + std::abs(art->tileset->tileOffsetX));
-                reachY = std::max(reachY, art->tileset->tileHeight + std::abs(art->tileset->tileOffsetY));
-            }
+        const int reachX = tileReachX_;
+        const int reachY = tileReachY_;
         const auto cellRange = [](float lo, float hi, float origin, float size, int count, int& first, int& last) {
             first = std::max(0, floorToInt((lo - origin) / size) - 1);
             last = std::min(count - 1, floorToInt((hi - origin) / size) + 1);
@@ -323,11 +324,7 @@ void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view) {
                 const std::uint32_t tile = art.animated ? animatedTile(*art.tileset, ref.tile, ms) : ref.tile;
                 const Image* image = nullptr;
                 Rect src;
-                const SpriteSheet* unused = nullptr;
-                Picture picture;
-                picture.tileset = ref.tileset;
-                if (tile > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) continue;
-                if (!pictureFrame(picture, static_cast<int>(tile), image, src, unused)) continue;
+                if (!tileFrame(ref.tileset, tile, image, src)) continue;
                 const Orientation o = tileOrientation(ref.flags);
                 const int w = o.transpose ? src.h : src.w;
                 const int h = o.transpose ? src.w : src.h;

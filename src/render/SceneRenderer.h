@@ -74,7 +74,7 @@ class SceneRenderer {
 
     void prepareTilesets();
     View makeView() const;
-    Player* player();
+    Player* player() const;
     void drawTileLayers(Framebuffer& out, const View& view);
     void collectSprites();
     void drawSprite(Framebuffer& out, const View& view, const SpriteRenderer& sprite);
@@ -82,15 +82,19 @@ class SceneRenderer {
     void drawDebug(Framebuffer& out, const View& view);
     bool pictureFrame(const Picture& picture, int frame, const Image*& image, Rect& rect,
                       const SpriteSheet*& sheet) const;
+    bool tileFrame(std::size_t tileset, std::uint32_t tile, const Image*& image, Rect& rect) const;
 
     const content::Level& level_;
     std::vector<std::unique_ptr<TilesetArt>> tilesets_; // by index into the map's tilesets
     std::map<std::string, Picture, std::less<>> pictures_;
     std::vector<std::unique_ptr<SpriteSheet>> fileSheets_; // PNG files used as sprites
     std::vector<SpriteEntry> sprites_;                    // reused every frame
-    Ref<Player> player_;
-    std::size_t playerSearchObjectCount_ = 0;
-    bool playerSearched_ = false;
+    int tileReachX_ = 0; // how far a tile may reach out of its cell (tiles larger than cells)
+    int tileReachY_ = 0;
+    // The player, found once and again only when objects came or went.
+    mutable Ref<Player> player_;
+    mutable std::size_t playerSearchObjectCount_ = 0;
+    mutable bool playerSearched_ = false;
 };
 
 } // namespace ledge::render
