@@ -19,5 +19,9 @@ struct Command {
 Command addRunCommand(CLI::App& parent);
 // `ledge soak`: plays a level with random inputs, checking the scene every frame (SoakCommand.cpp).
 Command addSoakCommand(CLI::App& parent);
+// `ledge check`: lists the problems of a map without running it (CheckCommand.cpp).
+Command addCheckCommand(CLI::App& parent);
+// `ledge export-tiled-project`: writes a Tiled project for designers (ExportTiledProjectCommand.cpp).
+Command addExportTiledProjectCommand(CLI::App& parent);
 
 } // namespace ledge::cli

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     std::vector<ledge::cli::Command> commands;
     commands.push_back(ledge::cli::addRunCommand(app));
     commands.push_back(ledge::cli::addSoakCommand(app));
+    commands.push_back(ledge::cli::addCheckCommand(app));
+    commands.push_back(ledge::cli::addExportTiledProjectCommand(app));
 
     try {
         app.parse(argc, argv);

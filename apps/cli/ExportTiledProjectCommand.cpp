@@ -1,0 +1,31 @@
+// `ledge export-tiled-project DIR`: writes a Tiled project that knows every prefab and its fields.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CliError.h"
+#include "Command.h"
+#include "content/TiledProjectExport.h"
+
+namespace ledge::cli {
+
+Command addExportTiledProjectCommand(CLI::App& parent) {
+    CLI::App* app = parent.add_subcommand(
+        "export-tiled-project",
+        "Write a Tiled project (.tiled-project with the enums, an object types file with one type per prefab and "
+        "every tuning field with its default, and a .tiled-session that opens it) into DIR.");
+    auto folder = std::make_shared<std::string>();
+    app->add_option("DIR", *folder, "folder to write into (created if missing)")->required();
+    return {app, [folder] {
+                std::error_code ec;
+                std::filesystem::create_directories(*folder, ec);
+                if (ec) throw CliError(*folder + ": cannot create the folder: " + ec.message());
+                for (const auto& written : content::exportTiledProject(*folder)) std::cout << written.string() << "\n";
+                return 0;
+            }};
+}
+
+} // namespace ledge::cli
