@@ -46,6 +46,11 @@ Built buildCamera(PrefabContext& ctx, const Placement& at) {
     GameObject& o = rootObject(ctx, at, "Camera", at.center, ledge::Layer::Default);
     PixelCameraController& cam = o.addComponent<PixelCameraController>();
     boundToWorld(cam, ctx.worldSize());
+    // Start inside the bounds: the follow step clamps only once the target moves, so a view that
+    // started outside would show past the map's edge in the first frames.
+    const Vec3 start = o.position();
+    o.setPosition(Vec2{std::clamp(start.x, static_cast<float>(cam.m_MinX), static_cast<float>(cam.m_MaxX)),
+                       std::clamp(start.y, static_cast<float>(cam.m_MinY), static_cast<float>(cam.m_MaxY))});
     Built b{&o, {}};
     expose(b, cam);
     exposeObject(b);
