@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The same trace on every build: builds `ledge` with g++ -O2 and with clang -O0 (each in its own
-# build folder), plays each level's demo script on each with `ledge run --trace`, and compares the
-# trace hashes (FNV-1a 64 over the trace bytes, as src/host/TraceHash.h). When a web build of the
-# runner exists (a node script, see LEDGE_WEB_RUNNER below) it is compared too.
+# build folder) and, when the browser build (web/) and emscripten are there, the runner compiled to
+# WebAssembly with the browser build's libraries (tests/reliability/web, run under node); plays each
+# level's demo script on each with `run --trace`, and compares the trace hashes (FNV-1a 64 over the
+# trace bytes, as src/host/TraceHash.h).
 #
 #   scripts/determinism.sh [LEVEL...]        default: every built-in level
 #
 # Environment:
 #   LEDGE_GCC_BUILD    build folder of the g++ -O2 build   (default: build/reliability)
 #   LEDGE_CLANG_BUILD  build folder of the clang -O0 build (default: build/clang)
-#   LEDGE_WEB_RUNNER   a node script taking the same arguments as `ledge run`
-#                      (default: the first of build/web*/**/ledge-run*.js, if any)
+#   LEDGE_WEB_BUILD    build folder of the WebAssembly runner (default: build/determinism-web)
+#   LEDGE_WEB_RUNNER   a node script taking `run LEVEL --trace FILE` (default: the one built there)
 #   LEDGE_NO_BUILD=1   use the builds as they are
 # Exits 0 when every hash agrees, 1 when one differs, 2 when something could not be built or run.
 set -euo pipefail
@@ -19,6 +20,7 @@ root=$(pwd)
 
 gcc_dir=${LEDGE_GCC_BUILD:-build/reliability}
 clang_dir=${LEDGE_CLANG_BUILD:-build/clang}
+web_dir=${LEDGE_WEB_BUILD:-build/determinism-web}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ledge-determinism.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -51,6 +53,15 @@ if [ "${LEDGE_NO_BUILD:-0}" != 1 ]; then
   # RelWithDebInfo is -O2 -g; Debug is -O0 -g.
   build "$gcc_dir" gcc g++ RelWithDebInfo
   build "$clang_dir" clang clang++ Debug
+  if [ -z "${LEDGE_WEB_RUNNER:-}" ] && [ -f web/CMakeLists.txt ] && command -v emcmake >/dev/null; then
+    # Debian's em++ needs Debian's acorn for its JavaScript tools (see web/build.sh).
+    export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+    if [ ! -f "$web_dir/CMakeCache.txt" ]; then
+      emcmake cmake -S tests/reliability/web -B "$web_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null ||
+        fail "configure of $web_dir failed"
+    fi
+    cmake --build "$web_dir" --target ledge-run >/dev/null || fail "build of $web_dir failed (run: cmake --build $web_dir --target ledge-run)"
+  fi
 fi
 echo "builds ready in $((SECONDS - start)) s"
 
@@ -58,12 +69,13 @@ runners=("g++ -O2:$gcc_dir/apps/cli/ledge" "clang -O0:$clang_dir/apps/cli/ledge"
 for r in "${runners[@]}"; do
   [ -x "${r#*:}" ] || fail "no ledge program at ${r#*:}"
 done
-web=${LEDGE_WEB_RUNNER:-$(ls build/web*/*/ledge-run*.js build/web*/*/*/ledge-run*.js build/web*/*/*/*/ledge-run*.js 2>/dev/null | head -n 1 || true)}
+web=${LEDGE_WEB_RUNNER:-}
+[ -z "$web" ] && [ -f "$web_dir/ledge-run.js" ] && web=$web_dir/ledge-run.js
 if [ -n "$web" ]; then
   command -v node >/dev/null || fail "node is not installed (needed for $web)"
   runners+=("web (node):node $web")
 else
-  echo "no web build of the runner found: comparing the native builds only"
+  echo "no web build (web/ and emscripten): comparing the native builds only"
 fi
 
 levels=("$@")
