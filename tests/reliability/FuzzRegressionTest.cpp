@@ -5,6 +5,7 @@
 #include "content/TiledLoader.h"
 #include "host/InputScript.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,9 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The files of data/<folder>, sorted; none when the folder does not exist (nothing found yet).
 std::vector<fs::path> filesIn(const char* folder) {
     std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(fs::path(LEDGE_RELIABILITY_DATA) / folder))
+    const fs::path dir = fs::path(LEDGE_RELIABILITY_DATA) / folder;
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) return out;
+    for (const auto& entry : fs::directory_iterator(dir))
         if (entry.is_regular_file()) out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
