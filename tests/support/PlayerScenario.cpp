@@ -118,7 +118,7 @@ PlayerFrame PlayerScenario::record() {
     return f;
 }
 
-const PlayerFrame& PlayerScenario::step(const PlayerInput& in) {
+PlayerFrame PlayerScenario::step(const PlayerInput& in) {
     player.HorizontalInput = in.x;
     player.VerticalInput = in.y;
     player.Shoot = in.shoot;
@@ -140,13 +140,13 @@ const PlayerFrame& PlayerScenario::step(const PlayerInput& in) {
     return frames_.back();
 }
 
-const PlayerFrame& PlayerScenario::hold(const PlayerInput& in, int frames) {
+PlayerFrame PlayerScenario::hold(const PlayerInput& in, int frames) {
     for (int i = 0; i < frames; ++i)
         step(in);
     return last();
 }
 
-const PlayerFrame& PlayerScenario::last() const {
+PlayerFrame PlayerScenario::last() const {
     return frames_.empty() ? empty_ : frames_.back();
 }
 

@@ -74,10 +74,11 @@ class PlayerScenario {
     // activated by the first step, like every object of a level.
     PlayerScenario(Scene& scene, Vec2 feet, PlayerScenarioOptions options = {});
 
-    // Steps one frame with `input` held; returns that frame's record.
-    const PlayerFrame& step(const PlayerInput& input = {});
+    // Steps one frame with `input` held; returns a copy of that frame's record (a copy, since the
+    // record grows and a reference into it would dangle).
+    PlayerFrame step(const PlayerInput& input = {});
     // Steps `frames` frames with `input` held; returns the last record (the previous one for 0).
-    const PlayerFrame& hold(const PlayerInput& input, int frames);
+    PlayerFrame hold(const PlayerInput& input, int frames);
     // Steps until `done` holds for the latest record or `maxFrames` frames have passed; returns
     // whether it held.
     template <class Pred> bool stepUntil(const PlayerInput& input, int maxFrames, Pred done) {
@@ -86,7 +87,7 @@ class PlayerScenario {
         return false;
     }
 
-    const PlayerFrame& last() const;
+    PlayerFrame last() const;
     const std::vector<PlayerFrame>& frames() const { return frames_; }
     void clearRecord() { frames_.clear(); }
     // Bottom centre of the player's current collider box.
