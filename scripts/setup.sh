@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages ledge builds and tests with (Debian 12). Safe to run again.
+#   scripts/setup.sh         the native build, the desktop window and its test under Xvfb
+#   scripts/setup.sh --web   also the browser build (emscripten) and its test (chromium)
 set -euo pipefail
 
 packages=(
@@ -7,7 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libzstd-dev
   libstb-dev libgif-dev libcli11-dev
+  # the desktop window (ledge-play) and its test: xvfb-run needs xauth; Mesa renders under Xvfb
+  libsdl2-dev xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -85,14 +85,18 @@ int Game::run() {
         const double now = secondsNow();
         watchFile(now);
 
+        // With --frames, one logic step per drawn frame until the count is reached, then one last
+        // drawing of the final frame.
+        const bool last = unpaced && iterations >= *options_.frames;
         int steps = 0;
-        if (!paused_) steps = unpaced ? 1 : clock_.advance(now);
+        if (!paused_ && !last) steps = unpaced ? 1 : clock_.advance(now);
         for (int i = 0; i < steps && level_; ++i) {
             stepFrame();
             followDoors();
         }
         drawFrame();
-        if (unpaced && ++iterations >= *options_.frames) break;
+        if (last) break;
+        ++iterations;
         window_.present();
         // Without vsync the loop would spin; a millisecond's nap still keeps every step on time.
         if (!unpaced && steps == 0) SDL_Delay(1);
@@ -165,6 +169,8 @@ void Game::followDoors() {
     host::Session& session = level_->run().session();
     if (session.doorsReached() == doorsSeen_) return;
     doorsSeen_ = session.doorsReached();
+    // A script plays one level to its end, as `ledge run` does, so the two can be compared.
+    if (cursor_) return;
     const std::optional<LevelSource> next = nextLevelSource(source_, level_->level());
     if (!next) {
         std::cout << source_.describe() << ": the door leads nowhere (the map has no NextLevel)\n";

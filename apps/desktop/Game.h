@@ -5,7 +5,8 @@
 //   dies and glides back) · F3 debug layer · closing the window quits
 //
 // A level that fails to load shows its message in the window; when a reload of the watched file
-// fails the old level keeps running under the message. Doors load the map's next level.
+// fails the old level keeps running under the message. Doors load the map's next level, except
+// while an input script plays (--input): a script plays one level, as `ledge run` does.
 #include "PlayOptions.h"
 #include "PlayedLevel.h"
 #include "SdlControls.h"

@@ -26,12 +26,15 @@ matches-runner)
   need_xvfb
   # The window's last frame, read back from the screen at three and at two times the view, and
   # from SDL's software renderer, must be the runner's picture of the same frame, pixel for pixel.
-  in_window "$play" "$level" --input "$script" --frames "$frames" --screenshot "$work/x3.png" >"$work/x3.log"
+  in_window "$play" "$level" --input "$script" --frames "$frames" --screenshot "$work/x3.png" \
+    --record "$work/recorded.txt" >"$work/x3.log"
   in_window "$play" "$level" --input "$script" --frames "$frames" --scale 2 --screenshot "$work/x2.png" >/dev/null
   SDL_VIDEODRIVER=dummy "$play" "$level" --input "$script" --frames "$frames" --screenshot "$work/dummy.png" >/dev/null
   "$ledge" run "$level" --input "$script" --frames "$frames" --at $((frames - 1)) \
     --png "$work/runner.png" --trace "$work/trace.jsonl" >/dev/null
-  for shot in x3 x2 dummy; do
+  # What the window recorded replays to the same picture.
+  "$ledge" run "$level" --input "$work/recorded.txt" --frames "$frames" --png "$work/replayed.png" >/dev/null
+  for shot in x3 x2 dummy replayed; do
     cmp "$work/$shot.png" "$work/runner.png" || { echo "the window ($shot) differs from the runner"; exit 1; }
   done
   # And the same run gives the same trace: FNV-1a 64 of the runner's trace file.

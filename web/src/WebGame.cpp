@@ -1,0 +1,154 @@
+#include "WebGame.h"
+
+#include "host/Trace.h"
+#include "player/Player.h"
+
+#include <emscripten.h>
+
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+namespace ledge::web {
+
+WebGame::WebGame(const std::string& name) : frame_(render::kViewWidth, render::kViewHeight, render::kBlack) {
+    load(name, nullptr, {});
+}
+
+void WebGame::setError(std::string text) {
+    error_ = std::move(text);
+    if (!error_.empty()) emscripten_log(EM_LOG_ERROR, "%s", error_.c_str());
+    showMessage(error_);
+}
+
+bool WebGame::load(const std::string& name, std::shared_ptr<content::FileSource> files, const std::string& path) {
+    try {
+        content::Level level = files ? content::loadLevel(files, path) : content::loadBuiltinLevel(name);
+        if (!level.scene) throw std::runtime_error(name + ": the level has no scene");
+        auto played = std::make_unique<Played>(std::move(level));
+        played->level.scene->setHostPage(&hostPage_);
+        played->level.scene->log().setSink(
+            [](const Log::Line& line) { emscripten_log(EM_LOG_CONSOLE, "[%llu] %s", static_cast<unsigned long long>(line.frame), line.text.c_str()); });
+        played_ = std::move(played);
+        // A door's next level is named by its map file ("second.tmx"); the level is "second".
+        levelName_ = files ? std::filesystem::path(path).stem().string() : played_->level.name;
+        doorsSeen_ = 0;
+        clock_.restart();
+        setError({});
+        return true;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return false;
+    }
+}
+
+void WebGame::frame(double nowMs) {
+    int steps = 0;
+    if (!paused_ && played_) steps = cursor_ && stepsPerFrame_ > 0 ? stepsPerFrame_ : clock_.advance(nowMs / 1000.0);
+    for (int i = 0; i < steps && played_ && !paused_; ++i) step();
+    if (played_) {
+        try {
+            played_->renderer.render(frame_, render::SceneRenderOptions{debug_});
+        } catch (const std::exception& e) {
+            setError(e.what());
+            played_.reset();
+        }
+    }
+    if (!played_) frame_.clear(render::kBlack);
+    presentFrame(frame_);
+}
+
+void WebGame::step() {
+    host::FrameInput held = input_.consume();
+    if (cursor_) {
+        held = cursor_->at(played_->run.frame());
+        if (cursor_->finished(played_->run.frame())) {
+            // The replay is over: stop on its last frame so its trace hash can be read.
+            cursor_.reset();
+            script_.reset();
+            replayDone_ = true;
+            paused_ = true;
+            return;
+        }
+    }
+    played_->run.step(held);
+    followDoors();
+}
+
+void WebGame::followDoors() {
+    host::Session& session = played_->run.session();
+    if (session.doorsReached() == doorsSeen_) return;
+    doorsSeen_ = session.doorsReached();
+    // A replay plays one level to its end, as the headless runner does: doors do not lead on.
+    if (cursor_ || played_->level.nextLevel.empty()) return;
+    const std::shared_ptr<content::FileSource> files = played_->level.files;
+    const std::string next = played_->level.nextLevel;
+    load(next, files, next);
+}
+
+void WebGame::togglePause() {
+    paused_ = !paused_;
+    clock_.restart();
+}
+
+void WebGame::restartFromCheckpoint() {
+    if (!played_) return;
+    Player* player = played_->run.session().player();
+    if (player && !player->isIn(Player::States::Respawn)) player->Die();
+}
+
+std::int64_t WebGame::replay(const std::string& script, int stepsPerFrame) {
+    host::InputScript parsed;
+    try {
+        parsed = host::parseInputScript(script.empty() ? content::builtinDemoScript(levelName_) : script,
+                                        script.empty() ? levelName_ + ".demo.txt" : "script");
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return -1;
+    }
+    if (!load(levelName_, nullptr, {})) return -1;
+    script_ = std::move(parsed);
+    cursor_.emplace(*script_);
+    stepsPerFrame_ = stepsPerFrame;
+    replayDone_ = false;
+    paused_ = false;
+    input_.releaseAll();
+    return script_->frameCount();
+}
+
+const std::string& WebGame::stateJson() {
+    state_.clear();
+    state_ += "{\"level\":";
+    host::appendJsonString(state_, levelName_);
+    state_ += ",\"frame\":" + std::to_string(played_ ? played_->run.frame() : 0);
+    const Player* player = played_ ? played_->run.session().player() : nullptr;
+    state_ += ",\"x\":";
+    if (player) host::appendJsonNumber(state_, player->gameObject().position().x);
+    else state_ += "null";
+    state_ += ",\"y\":";
+    if (player) host::appendJsonNumber(state_, player->gameObject().position().y);
+    else state_ += "null";
+    state_ += ",\"state\":";
+    if (player) host::appendJsonString(state_, Player::stateName(player->state()));
+    else state_ += "null";
+    state_ += ",\"onGround\":";
+    state_ += player && player->onGround ? "true" : "false";
+    state_ += ",\"traceHash\":";
+    host::appendJsonString(state_, played_ ? played_->run.traceHash().hex() : std::string());
+    state_ += ",\"paused\":";
+    state_ += paused_ ? "true" : "false";
+    state_ += ",\"replaying\":";
+    state_ += cursor_ ? "true" : "false";
+    state_ += ",\"replayDone\":";
+    state_ += replayDone_ ? "true" : "false";
+    const host::FrameInput held = input_.held();
+    state_ += ",\"held\":\"";
+    for (const host::Button b : host::kAllButtons)
+        if (held.held(b)) (state_ += host::buttonName(b)) += ' ';
+    state_ += "\",\"error\":";
+    host::appendJsonString(state_, error_);
+    state_ += '}';
+    return state_;
+}
+
+} // namespace ledge::web

@@ -1,0 +1,74 @@
+#pragma once
+// The game in the page: the level being played, the live input, the 60 Hz logic clock, drawing.
+// The page calls frame() from its animation loop; keys and touches arrive through LiveInput.
+#include "content/Level.h"
+#include "host/FixedStepClock.h"
+#include "host/InputCursor.h"
+#include "host/InputScript.h"
+#include "host/LiveInput.h"
+#include "host/LiveRun.h"
+#include "render/Image.h"
+#include "render/SceneRenderer.h"
+#include "WebPage.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ledge::web {
+
+class WebGame {
+  public:
+    // Loads the built-in level `name`; a failure shows its message instead of the game.
+    explicit WebGame(const std::string& name);
+
+    // One animation frame: runs the logic steps that are due (or, while replaying, a fixed number)
+    // and draws. `nowMs` is emscripten_get_now().
+    void frame(double nowMs);
+
+    host::LiveInput& input() { return input_; }
+    void togglePause();
+    void toggleDebug() { debug_ = !debug_; }
+    // The player dies and glides back to the last checkpoint.
+    void restartFromCheckpoint();
+    // Plays `script` (the level's demo script when empty) from a fresh load of the level,
+    // `stepsPerFrame` logic frames per animation frame (0: in real time), then pauses. Returns the
+    // script's frame count, or -1 when it cannot be read (the message is shown).
+    std::int64_t replay(const std::string& script, int stepsPerFrame);
+    // The state the page and its tests read, as JSON: frame, level, player x, y and state, trace hash...
+    const std::string& stateJson();
+
+  private:
+    struct Played {
+        content::Level level;
+        render::SceneRenderer renderer;
+        host::LiveRun run;
+        explicit Played(content::Level l) : level(std::move(l)), renderer(level), run(*level.scene) {}
+    };
+
+    bool load(const std::string& name, std::shared_ptr<content::FileSource> files, const std::string& path);
+    void step();
+    void followDoors();
+    void setError(std::string text);
+
+    std::unique_ptr<Played> played_;
+    std::string levelName_;
+    std::string error_;
+    host::LiveInput input_;
+    host::FixedStepClock clock_;
+    WebHostPage hostPage_;
+    render::Framebuffer frame_;
+    int doorsSeen_ = 0;
+    bool paused_ = false;
+    bool debug_ = false;
+
+    std::optional<host::InputScript> script_;
+    std::optional<host::InputCursor> cursor_;
+    int stepsPerFrame_ = 0;
+    bool replayDone_ = false;
+
+    std::string state_;
+};
+
+} // namespace ledge::web
