@@ -109,6 +109,8 @@ void printReport(const content::Level& level, const SoakArguments& a, const host
     std::printf("deaths       %d\n", r.deaths);
     std::printf("checkpoints  %d\n", r.checkpoints);
     std::printf("doors        %d\n", r.doors);
+    std::printf("player       went from (%g, %g) to (%g, %g)\n", static_cast<double>(r.playerMin.x),
+                static_cast<double>(r.playerMin.y), static_cast<double>(r.playerMax.x), static_cast<double>(r.playerMax.y));
     std::printf("objects      %zu in the level, at most %zu particles and projectiles at once\n", r.levelObjects,
                 r.peakCopies);
     std::printf("heap         warm-up peak %.1f KiB, peak after %.1f KiB, end %.1f KiB; %.3f allocations per frame\n",

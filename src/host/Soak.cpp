@@ -89,7 +89,7 @@ class Checker {
 
     std::optional<std::string> afterFrame(std::int64_t frame, SoakReport& report) {
         if (auto v = census(report)) return v;
-        if (auto v = checkPlayers()) return v;
+        if (auto v = checkPlayers(report)) return v;
         if (options_.heapUsage) return heap(frame, report);
         return std::nullopt;
     }
@@ -149,11 +149,12 @@ class Checker {
     // Where the players are. A solid moving after the player's late step may shove it in; its crush
     // test then fires in the next frame, so inside at the end of two frames running means the test
     // missed it. The respawn glide passes through anything.
-    std::optional<std::string> checkPlayers() {
+    std::optional<std::string> checkPlayers(SoakReport& report) {
         const bool wasInside = playerInside_;
         playerInside_ = false;
         for (std::size_t i = 0; i < playerCount_; ++i) {
             Player& p = *players_[i];
+            extend(report, p.gameObject().position().xy());
             if (p.isIn(Player::States::Respawn)) continue;
             if (auto v = outsideLevel(p)) return v;
             if (!p.CollisionSelf(p.solid_layer)) continue;
@@ -163,6 +164,13 @@ class Checker {
                        Player::stateName(p.state()) + " for a second frame, and its crush test has not fired";
         }
         return std::nullopt;
+    }
+
+    void extend(SoakReport& report, Vec2 at) {
+        if (!seenPlayer_) report.playerMin = report.playerMax = at;
+        seenPlayer_ = true;
+        report.playerMin = {std::min(report.playerMin.x, at.x), std::min(report.playerMin.y, at.y)};
+        report.playerMax = {std::max(report.playerMax.x, at.x), std::max(report.playerMax.y, at.y)};
     }
 
     std::optional<std::string> outsideLevel(const Player& p) const {
@@ -210,6 +218,7 @@ class Checker {
     Player* players_[kMaxPlayers] = {}; // active players found by the last census
     std::size_t playerCount_ = 0;
     bool playerInside_ = false;
+    bool seenPlayer_ = false;
     std::int64_t windowLowest_ = std::numeric_limits<std::int64_t>::max();
     std::int64_t firstResting_ = -1;
     std::int64_t allocationsAtWarmup_ = 0;
@@ -230,29 +239,111 @@ void drainLog(Scene& scene, SoakReport& report) {
 
 } // namespace
 
+namespace {
+
+// Appends spans to a script, never past its last frame.
+class ScriptWriter {
+  public:
+    ScriptWriter(InputScript& script, std::int64_t frames) : script_(script), frames_(frames) {}
+    bool full() const { return script_.frameCount() >= frames_; }
+    void hold(const FrameInput& in, std::int64_t n) {
+        n = std::min(n, frames_ - script_.frameCount());
+        if (n > 0) script_.append(in, n);
+    }
+
+  private:
+    InputScript& script_;
+    std::int64_t frames_;
+};
+
+FrameInput facing(bool right) {
+    FrameInput in;
+    in.right = right;
+    in.left = !right;
+    return in;
+}
+
+// A span of buttons mashed at random, mostly running and jumping.
+void mash(Random& rng, ScriptWriter& out) {
+    auto percent = [&](int p) { return rng.range(0, 100) < p; };
+    const int kind = rng.range(0, 100);
+    const int length = kind < 40 ? rng.range(1, 6) : kind < 85 ? rng.range(6, 30) : rng.range(30, 90);
+    FrameInput in;
+    const int direction = rng.range(0, 100);
+    in.right = direction < 50 || direction >= 97;
+    in.left = (direction >= 50 && direction < 80) || direction >= 97;
+    const int vertical = rng.range(0, 100);
+    in.up = vertical < 12;
+    in.down = vertical >= 12 && vertical < 24;
+    in.jump = percent(35);
+    in.dash = percent(10);
+    in.shoot = percent(4);
+    in.roar = percent(4);
+    in.leap = percent(2);
+    out.hold(in, length);
+}
+
+// A move a player means: a running jump with a dash at its top, a climb up a wall by wall jumps,
+// a long climb, a drop through a platform.
+void move(Random& rng, ScriptWriter& out) {
+    const bool right = rng.range(0, 100) < 70;
+    FrameInput run = facing(right);
+    switch (rng.range(0, 4)) {
+    case 0: { // running jump, then a dash in one of the eight directions
+        out.hold(run, rng.range(4, 20));
+        FrameInput jump = run;
+        jump.jump = true;
+        out.hold(jump, rng.range(6, 16));
+        FrameInput dash;
+        const int dx = rng.range(-1, 2), dy = rng.range(-1, 2);
+        dash.right = dx > 0 || (dx == 0 && dy == 0 && right);
+        dash.left = dx < 0 || (dx == 0 && dy == 0 && !right);
+        dash.up = dy > 0;
+        dash.down = dy < 0;
+        dash.dash = true;
+        out.hold(dash, rng.range(8, 16));
+        out.hold(run, rng.range(4, 20));
+        break;
+    }
+    case 1: { // against a wall: jump, cling, jump again
+        FrameInput jump = run;
+        jump.jump = true;
+        for (int i = rng.range(2, 7); i > 0; --i) {
+            out.hold(jump, rng.range(4, 12));
+            out.hold(run, rng.range(1, 6));
+        }
+        break;
+    }
+    case 2: { // climbing up or down (ladders, ledges)
+        FrameInput climb = rng.range(0, 3) == 0 ? facing(right) : FrameInput{};
+        (rng.range(0, 3) == 0 ? climb.down : climb.up) = true;
+        out.hold(climb, rng.range(20, 90));
+        break;
+    }
+    default: { // duck and drop through a one-way platform, or strike while running
+        FrameInput duck;
+        duck.down = true;
+        out.hold(duck, rng.range(4, 20));
+        duck.jump = true;
+        out.hold(duck, rng.range(1, 4));
+        FrameInput strike = run;
+        (rng.range(0, 2) == 0 ? strike.roar : strike.shoot) = true;
+        out.hold(strike, rng.range(1, 10));
+        break;
+    }
+    }
+}
+
+} // namespace
+
 InputScript restlessPlayer(std::uint64_t seed, std::int64_t frames) {
     // A stream of its own, so the inputs do not follow the level's random numbers.
     Random rng(seed * 0x9E3779B97F4A7C15ULL + 0x736f616bULL);
-    auto percent = [&](int p) { return rng.range(0, 100) < p; };
     InputScript script;
-    for (std::int64_t played = 0; played < frames;) {
-        const int kind = rng.range(0, 100);
-        const int length = kind < 40 ? rng.range(1, 6) : kind < 85 ? rng.range(6, 30) : rng.range(30, 90);
-        FrameInput in;
-        const int direction = rng.range(0, 100);
-        in.right = direction < 50 || direction >= 97;
-        in.left = (direction >= 50 && direction < 80) || direction >= 97;
-        const int vertical = rng.range(0, 100);
-        in.up = vertical < 12;
-        in.down = vertical >= 12 && vertical < 24;
-        in.jump = percent(35);
-        in.dash = percent(10);
-        in.shoot = percent(4);
-        in.roar = percent(4);
-        in.leap = percent(2);
-        const std::int64_t n = std::min<std::int64_t>(length, frames - played);
-        script.append(in, n);
-        played += n;
+    ScriptWriter out(script, frames);
+    while (!out.full()) {
+        if (rng.range(0, 100) < 25) move(rng, out);
+        else mash(rng, out);
     }
     return script;
 }

@@ -66,6 +66,7 @@ struct SoakReport {
     int checkpoints = 0;
     std::size_t levelObjects = 0; // objects of the loaded level
     std::size_t peakCopies = 0;   // most particles and projectiles alive at once
+    Vec2 playerMin, playerMax;    // the box the player's position stayed in (how far play got)
     std::int64_t warmupPeakBytes = 0;
     std::int64_t peakBytes = 0;   // after warm-up
     std::int64_t finalBytes = 0;
@@ -75,7 +76,8 @@ struct SoakReport {
 
 // A restless player: spans of a few frames to about a second, each holding a random mix of
 // directions and buttons (mostly running and jumping, with dashes, ducks, climbs and attacks),
-// drawn from our own generator so a seed always gives the same script.
+// and now and then a move a player means (a running jump with a dash, wall jumps, a climb, a drop
+// through a platform), drawn from our own generator so a seed always gives the same script.
 InputScript restlessPlayer(std::uint64_t seed, std::int64_t frames);
 
 // The first `frames` frames of `script`.
