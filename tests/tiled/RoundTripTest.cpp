@@ -1,0 +1,76 @@
+// Each demo level converted by the real Tiled (TMX or TMJ -> JSON -> TMX) builds the same scene as
+// the original: the canonical dumps of all three agree right after loading and after two seconds
+// of play without input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SceneDump.h"
+#include "TiledTools.h"
+#include "content/Level.h"
+#include "platform/Scene.h"
+
+namespace ledge::tiledtest {
+namespace {
+
+constexpr int kFramesPlayed = 120;
+
+// Copies the map and every file it refers to, at the same relative paths, into `folder`.
+std::filesystem::path copyWithReferences(const std::filesystem::path& map, const content::Level& level,
+                                         const std::filesystem::path& folder) {
+    const std::filesystem::path from = map.parent_path();
+    std::filesystem::copy_file(map, folder / map.filename());
+    for (const std::string& file : referencedFiles(*level.map)) {
+        if (!std::filesystem::exists(from / file)) continue; // the loader reports it the same way for all
+        std::filesystem::create_directories((folder / file).parent_path());
+        std::filesystem::copy_file(from / file, folder / file, std::filesystem::copy_options::overwrite_existing);
+    }
+    return folder / map.filename();
+}
+
+void expectSameDump(const std::vector<std::string>& expected, const content::Level& level, const std::string& what) {
+    const std::string difference = firstDifference(expected, dumpLevel(level));
+    if (!difference.empty()) ADD_FAILURE() << what << " differs at " << difference;
+}
+
+class TiledRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TiledRoundTrip, BuildsTheSameScene) {
+    LEDGE_REQUIRE_TOOL("tiled");
+    const std::filesystem::path original = levelsDir() / GetParam();
+    content::Level level = content::loadLevelFile(original);
+    ASSERT_TRUE(level.map);
+
+    Scratch scratch;
+    const std::filesystem::path copy = copyWithReferences(original, level, scratch.path());
+    const std::filesystem::path json = scratch / "x.tmj";
+    const std::filesystem::path tmx = scratch / "y.tmx";
+    const ToolRun toJson = runTool("tiled", {"--export-map", "json", copy.string(), json.string()});
+    ASSERT_TRUE(toJson.ok() && std::filesystem::exists(json)) << "exit " << toJson.status << ": " << toJson.output;
+    const ToolRun toTmx = runTool("tiled", {"--export-map", "tmx", json.string(), tmx.string()});
+    ASSERT_TRUE(toTmx.ok() && std::filesystem::exists(tmx)) << "exit " << toTmx.status << ": " << toTmx.output;
+
+    content::Level viaJson = content::loadLevelFile(json);
+    content::Level viaTmx = content::loadLevelFile(tmx);
+    const std::vector<std::string> built = dumpLevel(level);
+    expectSameDump(built, viaJson, "as built, Tiled's JSON export");
+    expectSameDump(built, viaTmx, "as built, Tiled's TMX export of its JSON export");
+
+    for (content::Level* l : {&level, &viaJson, &viaTmx})
+        for (int i = 0; i < kFramesPlayed; ++i) l->scene->step();
+    const std::vector<std::string> played = dumpLevel(level);
+    expectSameDump(played, viaJson, "after play, Tiled's JSON export");
+    expectSameDump(played, viaTmx, "after play, Tiled's TMX export of its JSON export");
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, TiledRoundTrip,
+                         ::testing::Values("tour.tmx", "tour.tmj", "second.tmx", "stress.tmx"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace ledge::tiledtest

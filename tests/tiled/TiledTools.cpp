@@ -1,0 +1,130 @@
+#include "TiledTools.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace ledge::tiledtest {
+namespace {
+
+// Single quotes keep every character but the quote itself; a quote is closed, escaped, reopened.
+std::string shellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void addFileProperties(const content::Properties& properties, std::set<std::string>& out) {
+    for (const content::Property& p : properties) {
+        if (p.type == content::PropertyType::File && !p.stringValue.empty()) out.insert(p.stringValue);
+        addFileProperties(p.members, out);
+    }
+}
+
+void addLayerFiles(const content::Layer& layer, std::set<std::string>& out) {
+    addFileProperties(layer.properties, out);
+    if (!layer.image.source.empty()) out.insert(layer.image.source);
+    for (const content::Object& o : layer.objects) {
+        addFileProperties(o.properties, out);
+        if (!o.templatePath.empty()) out.insert(o.templatePath);
+    }
+    for (const content::Layer& child : layer.layers) addLayerFiles(child, out);
+}
+
+} // namespace
+
+std::filesystem::path sourceDir() {
+    if (const char* root = std::getenv("LEDGE_SOURCE_DIR"); root && *root) return root;
+    return LEDGE_DEFAULT_SOURCE_DIR;
+}
+
+std::filesystem::path levelsDir() { return sourceDir() / "levels"; }
+
+ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments) {
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("ledge-tiled-run-" + std::to_string(::getpid()) + ".log");
+    std::string command = shellQuoted((sourceDir() / "scripts" / "tiled-headless.sh").string()) + " " + tool;
+    for (const std::string& a : arguments) command += " " + shellQuoted(a);
+    command += " >" + shellQuoted(log.string()) + " 2>&1 </dev/null";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = raw == -1 ? -1 : (WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+    run.output = readFile(log);
+    std::error_code ignored;
+    std::filesystem::remove(log, ignored);
+    return run;
+}
+
+const std::string& whyUnavailable(const std::string& tool) {
+    static std::map<std::string, std::string> reasons;
+    if (auto it = reasons.find(tool); it != reasons.end()) return it->second;
+    std::string why;
+    if (!std::filesystem::exists(sourceDir() / "scripts" / "tiled-headless.sh")) {
+        why = "scripts/tiled-headless.sh not found under " + sourceDir().string() + " (set LEDGE_SOURCE_DIR)";
+    } else {
+        const ToolRun run = runTool(tool, {"--version"});
+        if (run.status == 127) why = tool + " is not installed (Debian package: tiled)";
+        else if (!run.ok())
+            why = tool + " cannot start (exit " + std::to_string(run.status) + "): " + run.output;
+    }
+    return reasons.emplace(tool, why).first->second;
+}
+
+Scratch::Scratch() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "none";
+    std::replace(name.begin(), name.end(), '/', '_');
+    path_ = std::filesystem::temp_directory_path() / ("ledge-tiled-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+Scratch::~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path Scratch::write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path p = path_ / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+}
+
+std::vector<std::string> referencedFiles(const content::Map& map) {
+    std::set<std::string> files;
+    addFileProperties(map.properties, files);
+    for (const content::MapTileset& mt : map.tilesets) {
+        if (!mt.tileset) continue;
+        const content::Tileset& ts = *mt.tileset;
+        if (!ts.source.empty()) files.insert(ts.source);
+        if (!ts.image.source.empty()) files.insert(ts.image.source);
+        addFileProperties(ts.properties, files);
+        for (const content::Tile& t : ts.tiles) {
+            if (!t.image.source.empty()) files.insert(t.image.source);
+            addFileProperties(t.properties, files);
+        }
+    }
+    for (const content::Layer& layer : map.layers) addLayerFiles(layer, files);
+    files.erase(map.path);
+    return {files.begin(), files.end()};
+}
+
+} // namespace ledge::tiledtest

@@ -1,0 +1,56 @@
+#pragma once
+// Runs the real Tiled tools through scripts/tiled-headless.sh (offscreen Qt, throwaway HOME), and
+// scratch folders to run them in.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/TiledModel.h"
+
+namespace ledge::tiledtest {
+
+// The repository root: $LEDGE_SOURCE_DIR, or the folder this program was configured from.
+std::filesystem::path sourceDir();
+std::filesystem::path levelsDir();
+
+struct ToolRun {
+    int status = -1;    // exit status; 127: not installed
+    std::string output; // stdout and stderr together
+    bool ok() const { return status == 0; }
+};
+
+// Runs `tool` ("tiled" or "tmxrasterizer") with `arguments` through the headless script.
+ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments);
+
+// Why `tool` cannot be used here ("" when it starts), checked once per program run.
+const std::string& whyUnavailable(const std::string& tool);
+
+// A fresh folder per test and process, removed afterwards.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path write(const std::string& name, const std::string& text) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Every file a map refers to (tileset files and images, tile and image layer images, file
+// properties of the map, its layers, objects, tilesets and tiles), as paths relative to the map's
+// folder, sorted and without repeats.
+std::vector<std::string> referencedFiles(const content::Map& map);
+
+} // namespace ledge::tiledtest
+
+// Skips the current test when the tool cannot start, naming the reason.
+#define LEDGE_REQUIRE_TOOL(tool)                                                                    \
+    do {                                                                                           \
+        if (const std::string& why_ = ::ledge::tiledtest::whyUnavailable(tool); !why_.empty())     \
+            GTEST_SKIP() << why_;                                                                  \
+    } while (false)
