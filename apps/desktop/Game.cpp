@@ -169,8 +169,6 @@ void Game::followDoors() {
     host::Session& session = level_->run().session();
     if (session.doorsReached() == doorsSeen_) return;
     doorsSeen_ = session.doorsReached();
-    // A script plays one level to its end, as `ledge run` does, so the two can be compared.
-    if (cursor_) return;
     const std::optional<LevelSource> next = nextLevelSource(source_, level_->level());
     if (!next) {
         std::cout << source_.describe() << ": the door leads nowhere (the map has no NextLevel)\n";

@@ -5,8 +5,9 @@
 //   dies and glides back) · F3 debug layer · closing the window quits
 //
 // A level that fails to load shows its message in the window; when a reload of the watched file
-// fails the old level keeps running under the message. Doors load the map's next level, except
-// while an input script plays (--input): a script plays one level, as `ledge run` does.
+// fails the old level keeps running under the message. Doors load the map's next level, also while
+// a script plays (--input), so a recording that went through doors replays the same way; the
+// script's frames count on across levels.
 #include "PlayOptions.h"
 #include "PlayedLevel.h"
 #include "SdlControls.h"

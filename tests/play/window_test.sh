@@ -3,6 +3,7 @@
 #   window_test.sh matches-runner LEDGE_PLAY LEDGE LEVEL SCRIPT FRAMES
 #   window_test.sh bad-level      LEDGE_PLAY
 #   window_test.sh reload         LEDGE_PLAY LEVEL
+#   window_test.sh doors          LEDGE_PLAY SCRIPT FRAMES
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
 
@@ -18,7 +19,12 @@ need_xvfb() {
   fi
 }
 
-in_window() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+# Under X the window goes through libdbus, X11 and Mesa, which keep (or drop with their unloaded
+# drivers) memory at exit that LeakSanitizer would blame on us; the game's own leaks are still
+# checked by the runs with SDL's dummy driver.
+in_window() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+}
 
 case "$mode" in
 matches-runner)
@@ -87,6 +93,14 @@ reload)
   wait "$pid" || status=$?
   [ "$status" -eq 1 ] || { echo "quitting with an error shown gave status $status"; cat "$work/err.log"; exit 1; }
   echo "reloads follow the file"
+  ;;
+doors)
+  play=$1 script=$2 frames=$3
+  # The tour's demo reaches its door: the window goes on with the tour's next level.
+  SDL_VIDEODRIVER=dummy "$play" tour --input "$script" --frames "$frames" >"$work/out.log"
+  grep -q "Next Level" "$work/out.log" || { echo "the door was not reached"; cat "$work/out.log"; exit 1; }
+  grep -q "^playing second" "$work/out.log" || { echo "the next level was not loaded"; cat "$work/out.log"; exit 1; }
+  echo "the door leads to the next level"
   ;;
 *)
   echo "unknown mode $mode" >&2
