@@ -37,6 +37,7 @@ def reachable(root, first):
         order.append(path)
         text = file.read_text(errors="replace")
         for ref in REFERENCE.findall(text) + ANIMATIONS.findall(text):
+            ref = ref.replace("\\/", "/")  # JSON may escape slashes
             target = (file.parent / ref).resolve()
             try:
                 todo.append(target.relative_to(root.resolve()).as_posix())
