@@ -10,15 +10,18 @@
 //   margin); only the map's own area is compared.
 // - Object and image layers are not ours to check: they are hidden with --hide-layer.
 // - Parallax: a whole-map picture has no camera, so our picture leaves it out, as Tiled does here.
-// - Translucent pixels may differ by a rounding step: Qt blends premultiplied colours.
+// - Translucent pixels may differ by up to two steps a channel: Qt blends premultiplied colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TileLayerPicture.h"
 #include "TiledTools.h"
