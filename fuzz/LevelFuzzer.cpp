@@ -1,6 +1,7 @@
 // A whole level from one input: a file bundle (FileBundle.h) whose first file is the map and whose
-// other files are its tilesets, templates and animation file. The level is built (every prefab
-// with the map's field values) and played for a few frames with nothing held.
+// other files are its tilesets, templates and animation file (pictures and the next map need not
+// be there). The level is built (every prefab with the map's field values) and played for a few
+// frames with nothing held.
 //
 // Bad input must end in LoadError; a level that loads must play without a crash, a hang or a
 // sanitizer report.
@@ -9,22 +10,47 @@
 #include "platform/Scene.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
+
 constexpr int kFramesPlayed = 10;
-}
+// LEDGE_FUZZ_VERBOSE=1 prints why each input was refused (to check that seeds load).
+const bool verbose = std::getenv("LEDGE_FUZZ_VERBOSE") != nullptr;
+
+// The bundle's files, with every picture and every map counted as present: pictures are only
+// looked for while loading (the renderer reads them) and so is the map a door leads to, so inputs
+// need not carry them.
+class BundleSource final : public ledge::content::FileSource {
+  public:
+    ledge::content::MemorySource files;
+    std::optional<std::string> read(const std::string& path, std::size_t maxBytes, std::string& why) const override {
+        return files.read(path, maxBytes, why);
+    }
+    bool exists(const std::string& path) const override {
+        if (files.exists(path)) return true;
+        return ledge::content::isSafeRelativePath(path) &&
+               (path.ends_with(".png") || path.ends_with(".tmx") || path.ends_with(".tmj"));
+    }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ledge::content;
     const auto files = ledge::fuzz::splitBundle({reinterpret_cast<const char*>(data), size});
-    auto source = std::make_shared<MemorySource>();
-    for (auto it = files.rbegin(); it != files.rend(); ++it) source->add(it->name, it->bytes);
+    auto source = std::make_shared<BundleSource>();
+    for (auto it = files.rbegin(); it != files.rend(); ++it) source->files.add(it->name, it->bytes);
     try {
         Level level = loadLevel(source, files.front().name);
         if (!level.scene) return 0;
         for (int i = 0; i < kFramesPlayed; ++i) level.scene->step();
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
+        if (verbose) std::fprintf(stderr, "refused: %s\n", e.what());
     }
     return 0;
 }

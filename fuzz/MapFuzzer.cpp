@@ -16,6 +16,9 @@ namespace {
 
 using namespace ledge::content;
 
+// LEDGE_FUZZ_VERBOSE=1 prints why each input was refused (to check that seeds load).
+const bool verbose = std::getenv("LEDGE_FUZZ_VERBOSE") != nullptr;
+
 void expect(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "model broken: %s\n", what);
@@ -71,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Map map = loadMap(source, files.front().name, options);
         checkModel(map);
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
+        if (verbose) std::fprintf(stderr, "refused: %s\n", e.what());
     }
     return 0;
 }
