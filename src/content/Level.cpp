@@ -70,7 +70,20 @@ bool givesValue(const Property& p) {
 struct Inherited {
     std::optional<int> collisionLayer; // -1: explicitly none
     bool isTemplate = false;
+    bool foreground = false;
+    // How Tiled shows a layer inside groups: opacities and tints multiply, one hidden group hides all.
+    double opacity = 1;
+    bool visible = true;
+    ledge::Color tint;
 };
+
+ledge::Color unitColor(const Color& c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+ledge::Color multiplied(const ledge::Color& a, const ledge::Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 class LevelBuilder final : public PrefabContext {
 public:
@@ -285,6 +298,9 @@ void LevelBuilder::readAnimations(const Property& p) {
 
 Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inherited, const std::string& place) {
     Inherited s = inherited;
+    s.opacity *= layer.opacity;
+    s.visible = s.visible && layer.visible;
+    if (layer.tint) s.tint = multiplied(s.tint, unitColor(*layer.tint));
     for (const Property& p : layer.properties) {
         const std::string at = propertyPlace(place, p.name);
         const bool tiles = layer.kind == LayerKind::Tiles || layer.kind == LayerKind::Group;
@@ -302,6 +318,9 @@ Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inher
             } else {
                 error(at, "expected a layer name or number");
             }
+        } else if (p.name == "foreground" && tiles) {
+            if (p.type == PropertyType::Bool) s.foreground = p.boolValue;
+            else error(at, "expected a bool");
         } else if (p.name == "isTemplate" && objects) {
             if (p.type == PropertyType::Bool) s.isTemplate = p.boolValue;
             else error(at, "expected a bool");
@@ -362,9 +381,11 @@ void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, c
     view.cellSize = tileSize_;
     view.origin = worldPoint(g.originX * tileSize_.x + layer.totalOffsetX,
                              (g.originY + g.height) * static_cast<double>(tileSize_.y) + layer.totalOffsetY);
-    view.opacity = static_cast<float>(layer.opacity);
-    view.visible = layer.visible;
+    view.opacity = static_cast<float>(settings.opacity);
+    view.visible = settings.visible;
+    view.tint = settings.tint;
     view.parallax = {static_cast<float>(layer.parallaxX), static_cast<float>(layer.parallaxY)};
+    view.foreground = settings.foreground;
     view.cells.resize(g.cells.size());
     for (std::int32_t row = 0; row < g.height; ++row)
         for (std::int32_t col = 0; col < g.width; ++col)

@@ -14,8 +14,10 @@
 //   makes the layer's cells one TilemapCollider on that collision layer. A tile of a tileset may
 //   carry its own `collision_layer`, which wins over the layer's; cells are grouped into one
 //   collider per (tile layer, collision layer). Cell (0, 0) of a collider is its bottom-left cell.
+// - Tile layers: property `foreground` (bool) draws the layer over the sprites (under the
+//   overlays) instead of under them.
 // - Object layers: property `isTemplate` (bool) makes every object on it a template. Group
-//   layers pass `collision_layer` and `isTemplate` down to their children.
+//   layers pass `collision_layer`, `foreground` and `isTemplate` down to their children.
 // - Objects: the Tiled class (`type` in 1.8, `class` in 1.9+; for a tile object without one, the
 //   tile's class) names the prefab (Prefab.h); an object without a class is a plain marker object
 //   (a target for references). Every custom property must be a field of one of the prefab's
@@ -34,22 +36,26 @@
 
 #include "content/TiledFiles.h"
 #include "content/TiledModel.h"
+#include "platform/Color.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
 #include "platform/Vec2.h"
 
 namespace ledge::content {
 
-// A tile layer to draw, in draw order (bottom first).
+// A tile layer to draw, in draw order (bottom first). Opacity, visibility and tint are the
+// layer's as Tiled shows it: those of its enclosing groups are already folded in.
 struct TileLayerView {
     std::string name;
     std::int32_t width = 0, height = 0; // in cells
     Vec2 cellSize{16.0f, 16.0f};
     Vec2 origin;                 // world position of the bottom-left corner of cell (0, 0)
     std::vector<TileRef> cells;  // row-major; row 0 is the BOTTOM row (already flipped from Tiled)
-    float opacity = 1.0f;
-    bool visible = true;
+    float opacity = 1.0f;        // the layer's times every enclosing group's
+    bool visible = true;         // the layer and every enclosing group are visible
+    ledge::Color tint;           // multiplies the tiles' colours (white: none); groups' multiplied in
     Vec2 parallax{1.0f, 1.0f};
+    bool foreground = false;     // drawn over the sprites instead of under them
 };
 
 struct Level {

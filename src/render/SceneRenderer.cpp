@@ -276,20 +276,22 @@ void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) 
     if (!level_.scene) return;
 
     const View view = makeView();
-    drawTileLayers(out, view);
+    drawTileLayers(out, view, false);
     collectSprites();
     for (const SpriteEntry& e : sprites_) drawSprite(out, view, *e.sprite);
+    drawTileLayers(out, view, true);
     drawOverlays(out);
     if (options.debug) drawDebug(out, view);
 }
 
-void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view) {
+void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view, bool foreground) {
     if (!level_.map) return;
     const float mapHeight = level_.worldSize.y;
     // The game time of the frame last stepped (between frames the scene names the coming one).
     const double shown = level_.scene->time() - static_cast<double>(level_.scene->deltaTime());
     const auto ms = static_cast<std::uint64_t>(std::max(0.0, shown * 1000.0));
     for (const content::TileLayerView& layer : level_.tileLayers) {
+        if (layer.foreground != foreground) continue;
         if (!layer.visible || !(layer.opacity > 0.0f) || layer.width <= 0 || layer.height <= 0) continue;
         if (!(layer.cellSize.x > 0.0f) || !(layer.cellSize.y > 0.0f)) continue;
         // Parallax about the map's top-left corner, as Tiled shows it.
@@ -298,7 +300,7 @@ void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view) {
         const int left = floorToInt(centre.x) - kHalfViewWidth;
         const int bottom = floorToInt(centre.y) - kHalfViewHeight;
         const int top = bottom + kViewHeight;
-        const BlitStyle style{false, false, Tint{1.0f, 1.0f, 1.0f, layer.opacity}, 0.0f};
+        const BlitStyle style{false, false, tintOf(layer.tint, layer.opacity), 0.0f};
 
         // Tiles taller or wider than a cell reach into the view from cells outside it.
         const int reachX = tileReachX_;
@@ -313,7 +315,9 @@ void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view) {
         cellRange(static_cast<float>(bottom), static_cast<float>(top + reachY), layer.origin.y, layer.cellSize.y,
                   layer.height, row0, row1);
 
-        for (int row = row0; row <= row1; ++row) {
+        // Tiled's right-down order: the top row first, so a tile taller than its cell covers the
+        // row above it.
+        for (int row = row1; row >= row0; --row) {
             for (int col = col0; col <= col1; ++col) {
                 const content::TileRef ref =
                     layer.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(layer.width) +

@@ -1,11 +1,12 @@
 #pragma once
 // Draws the current frame of a running level into a framebuffer of the game view (320 × 180).
 //
-// Bottom to top: the map's background colour; the tile layers (with opacity, parallax, flip flags
-// and tile animations); every visible sprite, ordered by sortingOrder, then depth (farther first),
-// then scene order; the overlay images in scene order (the hearts of the health bar, fades), each
-// faded by the overlay groups above it; with the debug layer, collider outlines, trigger areas,
-// the player's state name and the frame number.
+// Bottom to top: the map's background colour; the tile layers (with opacity, tint, parallax, flip
+// flags and tile animations; rows top first, as Tiled's right-down order); every visible sprite,
+// ordered by sortingOrder, then depth (farther first), then scene order; the foreground tile
+// layers; the overlay images in scene order (the hearts of the health bar, fades), each faded by
+// the overlay groups above it; with the debug layer, collider outlines, trigger areas, the
+// player's state name and the frame number.
 //
 // The view is centred on the camera object (PixelCameraController), or on the player when there
 // is no camera. World y grows upward and screen y downward; positions land on whole pixels by
@@ -75,7 +76,8 @@ class SceneRenderer {
     void prepareTilesets();
     View makeView() const;
     Player* player() const;
-    void drawTileLayers(Framebuffer& out, const View& view);
+    // The tile layers under the sprites, or (foreground) those over them.
+    void drawTileLayers(Framebuffer& out, const View& view, bool foreground);
     void collectSprites();
     void drawSprite(Framebuffer& out, const View& view, const SpriteRenderer& sprite);
     void drawOverlays(Framebuffer& out);

@@ -11,6 +11,9 @@
 // - Object and image layers are not ours to check: they are hidden with --hide-layer.
 // - Parallax: a whole-map picture has no camera, so our picture leaves it out, as Tiled does here.
 // - Translucent pixels may differ by up to two steps a channel: Qt blends premultiplied colours.
+// - Tints multiply the tiles' straight colours, alpha too. Tiled 1.8 tints in premultiplied steps:
+//   it lightens translucent pixels toward the tint and, for a tint whose alpha is below 255, darkens
+//   opaque tiles instead of fading them. So the tint cases use opaque tints over opaque pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,30 +273,26 @@ std::vector<FeatureCase> featureCases() {
          filledLayer(1, "Base", 2) + " <group id=\"2\" name=\"Group\" offsetx=\"3\" offsety=\"4\" opacity=\"0.5\">\n" +
              tileLayer(3, "InGroup", {{1, 1, 4}, {2, 2, 5}, {5, 3, 6}}, " offsetx=\"1\" offsety=\"2\" opacity=\"0.8\"") +
              " </group>\n",
-         "", 2,
-         "a group's opacity is left out: the level's TileLayerView carries the layer's own opacity "
-         "(content/Level.cpp, addTileLayer), Tiled multiplies in the opacity of every enclosing group"},
+         "", 2},
         {"HiddenLayersAndGroups",
          filledLayer(1, "Base", 2) + tileLayer(2, "Hidden", {{1, 1, 4}}, " visible=\"0\"") +
              " <group id=\"3\" name=\"HiddenGroup\" visible=\"0\">\n" + tileLayer(4, "InHiddenGroup", {{3, 3, 5}}) +
-             " </group>\n",
-         "", 0,
-         "layers in a hidden group are drawn: the level's TileLayerView carries the layer's own visible flag "
-         "(content/Level.cpp, addTileLayer), Tiled hides every layer inside a hidden group"},
+             " <group id=\"5\" name=\"VisibleGroupInHiddenGroup\">\n" + tileLayer(6, "Nested", {{5, 2, 6}}) +
+             " </group>\n </group>\n"},
         {"TallTilesWithTileOffset",
          filledLayer(1, "Base", 2) + tileLayer(2, "Tall", {{1, 2, 9}, {4, 3, 9 | H}, {6, 2, 10 | D}})},
-        {"TallTileReachesIntoTheRowAbove", filledLayer(1, "Base", 2) + tileLayer(2, "Tall", {{1, 1, 9}, {1, 2, 10}}),
-         "", 0,
-         "tile rows are drawn bottom row first (render/SceneRenderer.cpp, drawTileLayers); Tiled's render order "
-         "right-down draws the top row first, so a tile taller than its cell covers the tile of the row above "
-         "in Tiled and lies under it in ours"},
+        {"TallTileReachesIntoTheRowAbove", filledLayer(1, "Base", 2) + tileLayer(2, "Tall", {{1, 1, 9}, {1, 2, 10}})},
         {"ImageCollection", tileLayer(1, "Pictures", {{0, 1, 11}, {3, 4, 12}, {5, 4, 11 | V}, {7, 2, 12 | H}})},
         {"ColourKey", tileLayer(1, "Keyed", {{0, 0, 7}, {2, 2, 7 | H}}) + filledLayer(2, "Over", 0)},
         {"MapBackgroundColour", tileLayer(1, "Sparse", {{1, 1, 2}, {6, 3, 8}}), " backgroundcolor=\"#336699\"", 2},
         {"Parallax", tileLayer(1, "Far", {{1, 1, 2}, {6, 3, 3}}, " parallaxx=\"0.5\" parallaxy=\"0.25\"")},
-        {"LayerTint", filledLayer(1, "Tinted", 2, " tintcolor=\"#ff8040\""), "", 2,
-         "layer tint colours are left out: neither the level's TileLayerView nor the scene renderer carries the "
-         "layer's tintcolor, Tiled multiplies the tiles' colours by it"},
+        {"LayerTint", filledLayer(1, "Tinted", 2, " tintcolor=\"#ff8040\""), "", 2},
+        {"GroupTintsAndOpacities",
+         filledLayer(1, "Base", 3) + " <group id=\"2\" name=\"Outer\" tintcolor=\"#ff8080\" opacity=\"0.7\">\n" +
+             " <group id=\"3\" name=\"Inner\" tintcolor=\"#80ff80\" opacity=\"0.9\">\n" +
+             tileLayer(4, "Tinted", {{0, 0, 2}, {1, 0, 4}, {5, 2, 5}, {7, 4, 2}}, " tintcolor=\"#ffffc0\"") +
+             tileLayer(5, "Untinted", {{3, 1, 2}, {4, 4, 6}}, " opacity=\"0.6\"") + " </group>\n </group>\n",
+         "", 2},
     };
 }
 

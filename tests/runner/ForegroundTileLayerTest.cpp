@@ -1,0 +1,125 @@
+// Tile layers marked `foreground` (on the layer or on an enclosing group) are drawn over the
+// sprites and under the overlays; every other tile layer stays under the sprites.
+#include "RunnerFixtures.h"
+
+#include "content/Level.h"
+#include "content/TiledFiles.h"
+#include "platform/Overlay.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "presentation/PixelCameraController.h"
+#include "render/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace ledge::runner_test {
+namespace {
+
+using render::Color;
+
+// A 4 × 2 map of the 2-tile tileset; `layers` holds the layers in file order.
+std::string mapText(const std::string& layers) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="4" height="2"
+     tilewidth="16" tileheight="16" infinite="0" nextlayerid="9" nextobjectid="1">
+ <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="2" columns="2">
+  <image source="tiles.png" width="32" height="16"/>
+ </tileset>
+)" + layers + "</map>\n";
+}
+
+// A layer of the map's size whose bottom row is `bottomRow` (four gids, comma-separated).
+std::string layer(int id, const std::string& name, const std::string& bottomRow, const std::string& properties = {}) {
+    return " <layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"4\" height=\"2\">\n" +
+           (properties.empty() ? "" : "  <properties>" + properties + "</properties>\n") +
+           "  <data encoding=\"csv\">\n0,0,0,0,\n" + bottomRow + "\n</data>\n </layer>\n";
+}
+
+std::string foreground(const std::string& value, const std::string& type = "bool") {
+    return "<property name=\"foreground\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+content::Level load(const std::string& layers) {
+    auto files = std::make_shared<content::MemorySource>();
+    files->add("map.tmx", mapText(layers));
+    files->add("tiles.png", pngBytes(tilesetPicture()));
+    return content::loadLevel(files, "map.tmx");
+}
+
+TEST(ForegroundTileLayerTest, ForegroundLayersAreDrawnOverSpritesAndUnderOverlays) {
+    // Bottom row: Back has tile 0 in every cell; Ahead (its own flag) tile 1 in cell 1; Leaves (in
+    // a foreground group) tile 1 in cell 2; Behind (after the group, not foreground) in cell 3.
+    content::Level level =
+        load(layer(1, "Back", "1,1,1,1") + layer(2, "Ahead", "0,2,0,0", foreground("true")) +
+             " <group id=\"3\" name=\"Front\">\n  <properties>" + foreground("true") + "</properties>\n" +
+             layer(4, "Leaves", "0,0,2,0") + " </group>\n" + layer(5, "Behind", "0,0,0,2"));
+    ASSERT_EQ(level.tileLayers.size(), 4u);
+    EXPECT_FALSE(level.tileLayers[0].foreground);
+    EXPECT_TRUE(level.tileLayers[1].foreground);
+    EXPECT_TRUE(level.tileLayers[2].foreground);
+    EXPECT_FALSE(level.tileLayers[3].foreground);
+
+    // The view at (160, 90): world pixel (x, y) is screen pixel (x, 179 - y).
+    Scene& scene = *level.scene;
+    PixelCameraController* camera = PixelCameraController::instance(scene);
+    ASSERT_NE(camera, nullptr);
+    camera->gameObject().setPosition(Vec2{160.0f, 90.0f});
+    // A block across the bottom row, on top of every other sprite.
+    const ledge::Color spriteColour{0.0f, 1.0f, 0.0f, 1.0f};
+    GameObject& block = scene.createObject("block");
+    block.setPosition(Vec2{0.0f, 4.0f});
+    SpriteRenderer& sprite = block.addComponent<SpriteRenderer>();
+    sprite.size = {64.0f, 4.0f};
+    sprite.pivot = {0.0f, 0.0f};
+    sprite.color = spriteColour;
+    sprite.sortingOrder = 1000;
+    // An overlay over the middle of cell 1.
+    OverlayImage& overlay = scene.createObject("overlay").addComponent<OverlayImage>();
+    overlay.color = ledge::Color{0.0f, 0.0f, 1.0f, 1.0f};
+    overlay.x = 20;
+    overlay.y = 179 - 6;
+    overlay.width = 2;
+    overlay.height = 1;
+    scene.runCreation();
+
+    render::SceneRenderer renderer(level);
+    render::Framebuffer frame;
+    renderer.render(frame);
+    const auto at = [&](int x, int y) { return frame.pixel(x, 179 - y); };
+    EXPECT_EQ(at(8, 6), (Color{0, 255, 0, 255})) << "the sprite covers a background layer";
+    EXPECT_EQ(at(56, 6), (Color{0, 255, 0, 255})) << "the sprite covers a layer after a foreground group";
+    EXPECT_EQ(at(24, 6), kTile1) << "a foreground layer covers the sprite";
+    EXPECT_EQ(at(40, 6), kTile1) << "a layer of a foreground group covers the sprite";
+    EXPECT_EQ(at(20, 6), (Color{0, 0, 255, 255})) << "the overlay covers a foreground layer";
+    EXPECT_EQ(at(8, 12), kTile0) << "above the sprite";
+}
+
+TEST(ForegroundTileLayerTest, TheFlagIsABoolOfTileLayersAndGroups) {
+    struct Case {
+        const char* what;
+        std::string layers;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a text", layer(1, "Tiles", "1,0,0,0", foreground("yes", "string")),
+         "layer 'Tiles' > property 'foreground': expected a bool"},
+        {"on an object layer",
+         " <objectgroup id=\"1\" name=\"Things\">\n  <properties>" + foreground("true") +
+             "</properties>\n </objectgroup>\n",
+         "layer 'Things' > property 'foreground': unknown layer property"},
+    };
+    for (const Case& c : cases) {
+        try {
+            load(c.layers);
+            ADD_FAILURE() << c.what << ": loads";
+        } catch (const content::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace ledge::runner_test
