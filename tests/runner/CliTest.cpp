@@ -178,5 +178,38 @@ TEST_F(CliTest, RunsAreReproducibleAndWriteEveryOutputWhole) {
                                                        "script.txt"}));
 }
 
+TEST_F(CliTest, CheckSaysHowAMapFares) {
+    const std::string tour = std::string(LEDGE_SOURCE_DIR) + "/levels/tour.tmx";
+    const Result clean = ledge({"check", tour});
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+
+    writeFile(dir / "typo.tmx",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"4\" "
+              "height=\"4\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"2\">\n"
+              " <objectgroup id=\"1\" name=\"Objects\">\n"
+              "  <object id=\"1\" name=\"hero\" type=\"Player\" x=\"8\" y=\"40\">\n"
+              "   <properties><property name=\"MaxRunn\" type=\"float\" value=\"100\"/></properties>\n"
+              "   <point/>\n"
+              "  </object>\n"
+              " </objectgroup>\n"
+              "</map>\n");
+    const Result typo = ledge({"check", path("typo.tmx")});
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_NE(typo.out.find("typo.tmx"), std::string::npos) << typo.out;
+    EXPECT_NE(typo.out.find("MaxRunn"), std::string::npos) << "the line names the property: " << typo.out;
+
+    EXPECT_EQ(ledge({"check", path("missing.tmx")}).status, 2);
+    EXPECT_EQ(ledge({"check"}).status, 2) << "a map is required";
+}
+
+TEST_F(CliTest, ExportTiledProjectWritesTheProjectFiles) {
+    const Result r = ledge({"export-tiled-project", path("project")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "project" / "ledge.tiled-project"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "project" / "ledge.tiled-session"));
+    EXPECT_NE(readFile(dir / "project" / "ledge-objecttypes.xml").find("WormEnemy"), std::string::npos);
+}
+
 } // namespace
 } // namespace ledge::runner_test
