@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "LevelArgument.h"
 #include "OutputFiles.h"
+#include "Progress.h"
 
 #include "content/TiledFiles.h"
 #include "host/InputScript.h"
@@ -143,8 +144,12 @@ int soakLevel(SoakArguments a) {
     if (level.worldSize.x > 0.0f && level.worldSize.y > 0.0f) options.levelSize = level.worldSize;
     const host::InputScript script = host::restlessPlayer(a.seed, a.frames);
 
+    Progress progress(a.frames); // a bar on a terminal only
+    options.progress = [&progress](std::int64_t done) { progress.update(done); };
+    options.progressFrames = 1000;
     const auto start = std::chrono::steady_clock::now();
     const host::SoakReport report = host::runSoak(*level.scene, script, options);
+    progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printReport(level, a, report, seconds);
 
