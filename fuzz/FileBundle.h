@@ -10,6 +10,9 @@
 // A line "--- NAME" starts a file; its bytes run up to the newline before the next such line (or
 // to the end). Bytes before the first header form a file called "map". The first file is the
 // entry. Names are taken as written: the file source itself refuses unsafe ones.
+#include "content/TiledFiles.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,5 +64,28 @@ inline std::string joinBundle(const std::vector<BundleFile>& files) {
     }
     return out;
 }
+
+// The files of a bundle as a file source. With `assumePicturesAndMaps`, every picture and map path
+// counts as present: the level builder only looks for pictures (the renderer reads them) and for
+// the map a door leads to, so level inputs need not carry them.
+class BundleSource final : public content::FileSource {
+  public:
+    BundleSource(const std::vector<BundleFile>& files, bool assumePicturesAndMaps)
+        : assume_(assumePicturesAndMaps) {
+        for (auto it = files.rbegin(); it != files.rend(); ++it) files_.add(it->name, it->bytes);  // first of equal names wins
+    }
+    std::optional<std::string> read(const std::string& path, std::size_t maxBytes, std::string& why) const override {
+        return files_.read(path, maxBytes, why);
+    }
+    bool exists(const std::string& path) const override {
+        if (files_.exists(path)) return true;
+        return assume_ && content::isSafeRelativePath(path) &&
+               (path.ends_with(".png") || path.ends_with(".tmx") || path.ends_with(".tmj"));
+    }
+
+  private:
+    content::MemorySource files_;
+    bool assume_;
+};
 
 }  // namespace ledge::fuzz

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -22,29 +20,12 @@ constexpr int kFramesPlayed = 10;
 // LEDGE_FUZZ_VERBOSE=1 prints why each input was refused (to check that seeds load).
 const bool verbose = std::getenv("LEDGE_FUZZ_VERBOSE") != nullptr;
 
-// The bundle's files, with every picture and every map counted as present: pictures are only
-// looked for while loading (the renderer reads them) and so is the map a door leads to, so inputs
-// need not carry them.
-class BundleSource final : public ledge::content::FileSource {
-  public:
-    ledge::content::MemorySource files;
-    std::optional<std::string> read(const std::string& path, std::size_t maxBytes, std::string& why) const override {
-        return files.read(path, maxBytes, why);
-    }
-    bool exists(const std::string& path) const override {
-        if (files.exists(path)) return true;
-        return ledge::content::isSafeRelativePath(path) &&
-               (path.ends_with(".png") || path.ends_with(".tmx") || path.ends_with(".tmj"));
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ledge::content;
     const auto files = ledge::fuzz::splitBundle({reinterpret_cast<const char*>(data), size});
-    auto source = std::make_shared<BundleSource>();
-    for (auto it = files.rbegin(); it != files.rend(); ++it) source->files.add(it->name, it->bytes);
+    auto source = std::make_shared<ledge::fuzz::BundleSource>(files, true);
     try {
         Level level = loadLevel(source, files.front().name);
         if (!level.scene) return 0;

@@ -62,8 +62,7 @@ void checkModel(const Map& map) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto files = ledge::fuzz::splitBundle({reinterpret_cast<const char*>(data), size});
-    MemorySource source;
-    for (auto it = files.rbegin(); it != files.rend(); ++it) source.add(it->name, it->bytes);  // first of equal names wins
+    const ledge::fuzz::BundleSource source(files, false);
     LoadOptions options;
     options.requireImages = false;  // images are only checked for existence; let the fuzzer past them
     try {

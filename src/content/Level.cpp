@@ -39,6 +39,12 @@ namespace {
 
 constexpr std::size_t kMaxAnimationFileBytes = 8u << 20;
 
+// Floats hold every whole unit only up to 2^24; farther out pixel-stepped movement breaks, and past
+// the float range a position becomes infinite.
+constexpr double kMaxWorldUnits = 16777216.0;
+
+bool withinWorld(Vec2 v) { return std::fabs(v.x) <= kMaxWorldUnits && std::fabs(v.y) <= kMaxWorldUnits; }
+
 std::string inQuotes(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -372,7 +378,7 @@ std::optional<int> LevelBuilder::tileCollisionLayer(TileRef ref) {
     return result;
 }
 
-void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, const std::string&) {
+void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, const std::string& place) {
     const TileGrid& g = layer.tiles;
     TileLayerView view;
     view.name = layer.name;
@@ -381,6 +387,7 @@ void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, c
     view.cellSize = tileSize_;
     view.origin = worldPoint(g.originX * tileSize_.x + layer.totalOffsetX,
                              (g.originY + g.height) * static_cast<double>(tileSize_.y) + layer.totalOffsetY);
+    if (!withinWorld(view.origin)) return error(place, "offset puts the layer outside -16777216 to 16777216 units");
     view.opacity = static_cast<float>(settings.opacity);
     view.visible = settings.visible;
     view.tint = settings.tint;
@@ -476,6 +483,9 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
         warn(place, "rotation of " + formatFloat(static_cast<float>(o.rotation)) +
                         " degrees: colliders turn by quarter turns only");
     Placement at = placementOf(o, layer);
+    bool placed = withinWorld(at.center) && withinWorld(at.size);
+    for (const Vec2& p : at.polygon) placed = placed && withinWorld(p);
+    if (!placed) return error(place, "position or size lies outside -16777216 to 16777216 units");
     at.kind = kind;
     Pending& p = addBuilt(*prefab, at, &o, place);
     // Known before any value is bound: template references to this object are checked against it.

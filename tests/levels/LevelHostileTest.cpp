@@ -102,6 +102,13 @@ const std::vector<HostileCase> kCases = {
      "",
      " <layer id=\"5\" name=\"Deco\" width=\"4\" height=\"3\">\n  <properties>\n" +
          prop("collision_layer", "33", "int") + "  </properties>\n  <data encoding=\"csv\">\n0,0,0,0,\n0,0,0,0,\n0,0,0,0\n</data>\n </layer>\n"},
+    // Found by the level fuzzer: a position past the float range became infinite in the scene.
+    {"ObjectPastFloatRange", "  <object id=\"1\" name=\"hero\" type=\"Player\" x=\"3e68\" y=\"80\">\n   <point/>\n  </object>\n",
+     "object 'hero' (id 1)", "position or size lies outside -16777216 to 16777216 units"},
+    {"ObjectTooLarge", "  <object id=\"1\" name=\"lift\" type=\"MovingPlatform\" x=\"0\" y=\"0\" width=\"1e9\" height=\"8\"/>\n",
+     "object 'lift' (id 1)", "position or size lies outside"},
+    {"TileLayerOffsetPastFloatRange", "", "layer 'Far'", "offset puts the layer outside -16777216 to 16777216 units", "",
+     " <layer id=\"5\" name=\"Far\" width=\"4\" height=\"3\" offsetx=\"1e39\">\n  <data encoding=\"csv\">\n0,0,0,0,\n0,0,0,0,\n0,0,0,0\n</data>\n </layer>\n"},
     {"ObjectLayerUnknownProperty", "", "layer 'Things' > property 'collision_layer'", "unknown layer property", "",
      " <objectgroup id=\"6\" name=\"Things\">\n  <properties>\n" + prop("collision_layer", "Solid") +
          "  </properties>\n </objectgroup>\n"},

@@ -1,7 +1,8 @@
-// Inputs the fuzzers found, kept so the faults stay fixed. Each map bundle (fuzz/FileBundle.h, as
-// the map fuzzer reads it) must fail with a LoadError naming a file; each input script must either
-// fail with an InputScriptError or write back to the same frames.
+// Inputs the fuzzers found, kept so the faults stay fixed. Each map or level bundle
+// (fuzz/FileBundle.h, read as its fuzzer reads it) must fail with a LoadError naming a file; each
+// input script must either fail with an InputScriptError or write back to the same frames.
 #include "FileBundle.h"
+#include "content/Level.h"
 #include "content/TiledLoader.h"
 #include "host/InputScript.h"
 
@@ -40,8 +41,7 @@ TEST(FuzzRegression, MapBundlesFailWithALoadError) {
     for (const fs::path& path : filesIn("map")) {
         SCOPED_TRACE(path.filename().string());
         const auto files = fuzz::splitBundle(readFile(path));
-        content::MemorySource source;
-        for (auto it = files.rbegin(); it != files.rend(); ++it) source.add(it->name, it->bytes);
+        const fuzz::BundleSource source(files, false);
         content::LoadOptions options;
         options.requireImages = false;
         try {
@@ -55,6 +55,20 @@ TEST(FuzzRegression, MapBundlesFailWithALoadError) {
         } catch (const content::LoadError& e) {
             EXPECT_FALSE(e.file().empty()) << e.what();
             EXPECT_FALSE(e.message().empty()) << e.what();
+        }
+    }
+}
+
+TEST(FuzzRegression, LevelBundlesFailWithALoadError) {
+    for (const fs::path& path : filesIn("level")) {
+        SCOPED_TRACE(path.filename().string());
+        const auto files = fuzz::splitBundle(readFile(path));
+        try {
+            content::loadLevel(std::make_shared<fuzz::BundleSource>(files, true), files.front().name);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const content::LoadError& e) {
+            EXPECT_FALSE(e.file().empty()) << e.what();
+            EXPECT_FALSE(e.place().empty()) << e.what();
         }
     }
 }
