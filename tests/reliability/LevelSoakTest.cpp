@@ -1,31 +1,59 @@
-// A short soak of every built-in level: a few thousand frames of restless random play with the
-// scene checked after each (the long runs are `ledge soak LEVEL --frames 1000000`).
+// A short soak of every demo level (the built-in ones and the maps in levels/): a few thousand
+// frames of restless random play with the scene checked after each. The long runs are
+// `ledge soak LEVEL --frames 1000000`.
 #include "content/Level.h"
 #include "host/Soak.h"
 #include "platform/Scene.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace ledge {
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kFrames = 4000;
+
+void soak(content::Level level, std::uint64_t seed) {
+    ASSERT_TRUE(level.scene);
+    host::SoakOptions options;
+    options.frames = kFrames;
+    options.levelSize = level.worldSize;
+    const host::SoakReport report = host::runSoak(*level.scene, host::restlessPlayer(seed, kFrames), options);
+    ASSERT_FALSE(report.violation) << "after frame " << report.violation->frame << ": " << report.violation->what;
+    EXPECT_EQ(report.frames, kFrames);
+}
+
+content::LevelOptions seeded(std::uint64_t seed) {
+    content::LevelOptions options;
+    options.seed = seed;
+    return options;
+}
+
 TEST(LevelSoak, EveryBuiltinLevelSurvivesRestlessPlay) {
     const std::vector<std::string> names = content::builtinLevelNames();
     if (names.empty()) GTEST_SKIP() << "no built-in levels in this build";
-    for (const std::string& name : names) {
+    for (const std::string& name : names)
         for (const std::uint64_t seed : {1u, 2u}) {
             SCOPED_TRACE(name + " seed " + std::to_string(seed));
-            content::LevelOptions levelOptions;
-            levelOptions.seed = seed;
-            content::Level level = content::loadBuiltinLevel(name, levelOptions);
-            ASSERT_TRUE(level.scene);
-            host::SoakOptions options;
-            options.frames = 4000;
-            const host::SoakReport report =
-                host::runSoak(*level.scene, host::restlessPlayer(seed, options.frames), options);
-            ASSERT_FALSE(report.violation) << "after frame " << report.violation->frame << ": " << report.violation->what;
-            EXPECT_EQ(report.frames, options.frames);
+            soak(content::loadBuiltinLevel(name, seeded(seed)), seed);
         }
+}
+
+TEST(LevelSoak, EveryMapInTheLevelsFolderSurvivesRestlessPlay) {
+    const fs::path folder = fs::path(LEDGE_SOURCE_DIR) / "levels";
+    std::vector<fs::path> maps;
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".tmx" || entry.path().extension() == ".tmj") maps.push_back(entry.path());
+    if (maps.empty()) GTEST_SKIP() << "no maps in " << folder;
+    std::sort(maps.begin(), maps.end());
+    for (const fs::path& map : maps) {
+        SCOPED_TRACE(map.filename().string());
+        soak(content::loadLevelFile(map, seeded(3)), 3);
     }
 }
 
