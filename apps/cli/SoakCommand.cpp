@@ -141,7 +141,9 @@ int soakLevel(SoakArguments a) {
     options.warmupFrames = a.warmup;
     options.maxCopies = a.maxCopies;
     options.heapUsage = heapUsage;
-    if (level.worldSize.x > 0.0f && level.worldSize.y > 0.0f) options.levelSize = level.worldSize;
+    // A fixed-size map spans (0, 0) to its size; an infinite one may start left of x = 0.
+    const bool fixedSize = !level.map || !level.map->infinite;
+    if (fixedSize && level.worldSize.x > 0.0f && level.worldSize.y > 0.0f) options.levelSize = level.worldSize;
     const host::InputScript script = host::restlessPlayer(a.seed, a.frames);
 
     Progress progress(a.frames); // a bar on a terminal only

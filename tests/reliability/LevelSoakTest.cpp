@@ -20,7 +20,7 @@ void soak(content::Level level, std::uint64_t seed) {
     ASSERT_TRUE(level.scene);
     host::SoakOptions options;
     options.frames = kFrames;
-    options.levelSize = level.worldSize;
+    if (!level.map || !level.map->infinite) options.levelSize = level.worldSize; // an infinite map may start left of 0
     const host::SoakReport report = host::runSoak(*level.scene, host::restlessPlayer(seed, kFrames), options);
     ASSERT_FALSE(report.violation) << "after frame " << report.violation->frame << ": " << report.violation->what;
     EXPECT_EQ(report.frames, kFrames);
