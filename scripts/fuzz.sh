@@ -31,7 +31,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DLEDGE_BUILD_TESTS=OFF -DLEDGE_BUILD_BENCH=OFF -DLEDGE_BUILD_APPS=OFF >/dev/null
 fi
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(sed -n 's/^ledge_add_fuzzer(ledge_fuzz_\([a-z_]*\) .*/\1/p' fuzz/CMakeLists.txt)
+  mapfile -t targets < <(sed -n "s/^[[:space:]]*ledge_add_fuzzer(ledge_fuzz_\([a-z_]*\) .*/\1/p" fuzz/CMakeLists.txt)
 fi
 cmake --build "$build" --target "${targets[@]/#/ledge_fuzz_}"
 python3 fuzz/make_seeds.py "$build/seeds" >/dev/null
