@@ -1,6 +1,7 @@
 #include "render/Font.h"
 
 #include "render/Blend.h"
+#include "render/LineReader.h"
 #include "render/RenderError.h"
 
 #include <algorithm>
@@ -19,36 +20,6 @@ extern const std::size_t kDebugFontTextSize;
 
 namespace {
 
-struct Line {
-    int number = 0;
-    std::string_view text;
-};
-
-// Hands out the lines that carry data: comments (';') and blank lines are skipped.
-class LineReader {
-  public:
-    explicit LineReader(std::string_view text) : rest_(text) {}
-
-    std::optional<Line> next() {
-        while (!rest_.empty()) {
-            const std::size_t end = rest_.find('\n');
-            std::string_view line = rest_.substr(0, end);
-            rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
-            ++number_;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == ';') continue;
-            return Line{number_, line};
-        }
-        return std::nullopt;
-    }
-
-    // The last line read, for errors at the end of the file (line 1 of an empty file).
-    int lineNumber() const { return std::max(number_, 1); }
-
-  private:
-    std::string_view rest_;
-    int number_ = 0;
-};
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;

@@ -1,6 +1,7 @@
 #include "render/SpriteSheet.h"
 
 #include "render/EmbeddedSprites.h"
+#include "render/LineReader.h"
 #include "render/RenderError.h"
 
 #include <algorithm>
@@ -11,36 +12,6 @@
 namespace ledge::render {
 namespace {
 
-struct Line {
-    int number = 0;
-    std::string_view text;
-};
-
-// Hands out the lines that carry data: comments (';') and blank lines are skipped.
-class LineReader {
-  public:
-    explicit LineReader(std::string_view text) : rest_(text) {}
-
-    std::optional<Line> next() {
-        while (!rest_.empty()) {
-            const std::size_t end = rest_.find('\n');
-            std::string_view line = rest_.substr(0, end);
-            rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
-            ++number_;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            const std::size_t first = line.find_first_not_of(" \t");
-            if (first == std::string_view::npos || line[first] == ';') continue;
-            return Line{number_, line};
-        }
-        return std::nullopt;
-    }
-
-    int lineNumber() const { return std::max(number_, 1); }
-
-  private:
-    std::string_view rest_;
-    int number_ = 0;
-};
 
 // Up to six words of a line, and whether there were more.
 struct Words {
