@@ -109,6 +109,7 @@ def tour(start=None):
     section("block", 138)
     m.fill(142, FLOOR - 9, 144, FLOOR - 8, "|")
     m.fill(142, FLOOR, 144, FLOOR + 1, "|")
+    ground(m, 142, 144, FLOOR + 1)                 # the shaft's floor: a drop in with the lift up is not a fall out of the map
     m.box("MovingBlock", 142, FLOOR, 2, 32, 16, name="lift", Speed="0,30")
     ground(m, 144, 150, FLOOR - 7)
 

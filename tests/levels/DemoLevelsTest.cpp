@@ -80,6 +80,26 @@ TEST(BuiltinLevels, TmjAndTmxBuildTheSameTour) {
     }
 }
 
+// A player dropping into the lift's shaft while the lift is up lands on the shaft's floor and
+// lives when the lift comes back down over it; it used to fall out of the map for good.
+TEST(BuiltinLevels, TheLiftShaftHasAFloor) {
+    content::Level level = content::loadBuiltinLevel("tour");
+    GameObject* lift = level.scene->findObject("lift");
+    ASSERT_TRUE(lift && level.player);
+    const float rest = lift->position().y;
+    for (int i = 0; i < 600 && lift->position().y < rest + 64.0f; ++i) level.scene->step();
+    ASSERT_GE(lift->position().y, rest + 64.0f) << "the lift did not rise";
+
+    level.player->setPosition(Vec2(lift->position().x, lift->position().y - 40.0f));
+    for (int i = 0; i < 90; ++i) level.scene->step();
+    EXPECT_GE(level.player->position().y, 0.0f) << "fell out of the map";
+    EXPECT_LT(level.player->position().y, rest);
+    EXPECT_TRUE(level.player->getComponent<Player>()->OnGround());
+
+    for (int i = 0; i < 600; ++i) level.scene->step();
+    EXPECT_FALSE(level.scene->log().contains("Player Dead"));
+}
+
 // The demo: every mechanic on the way, the door at the end.
 TEST(BuiltinLevels, TheDemoScriptReachesTheDoor) {
     content::Level level = content::loadBuiltinLevel("tour");
