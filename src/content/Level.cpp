@@ -81,6 +81,7 @@ struct Inherited {
     double opacity = 1;
     bool visible = true;
     ledge::Color tint;
+    double parallaxX = 1, parallaxY = 1; // a group's factor multiplies its children's
 };
 
 ledge::Color unitColor(const Color& c) {
@@ -131,6 +132,7 @@ private:
     void walkLayers(const std::vector<Layer>& layers, const Inherited& inherited);
     Inherited layerSettings(const Layer& layer, const Inherited& inherited, const std::string& place);
     void addTileLayer(const Layer& layer, const Inherited& settings, const std::string& place);
+    void addImageLayer(const Layer& layer, const Inherited& settings, const std::string& place);
     std::optional<int> tileCollisionLayer(TileRef ref);
     void addObject(const Object& o, const Layer& layer, const Inherited& settings, const std::string& layerPlace);
     Placement placementOf(const Object& o, const Layer& layer) const;
@@ -307,9 +309,12 @@ Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inher
     s.opacity *= layer.opacity;
     s.visible = s.visible && layer.visible;
     if (layer.tint) s.tint = multiplied(s.tint, unitColor(*layer.tint));
+    s.parallaxX *= layer.parallaxX;
+    s.parallaxY *= layer.parallaxY;
     for (const Property& p : layer.properties) {
         const std::string at = propertyPlace(place, p.name);
         const bool tiles = layer.kind == LayerKind::Tiles || layer.kind == LayerKind::Group;
+        const bool drawn = tiles || layer.kind == LayerKind::Image;
         const bool objects = layer.kind == LayerKind::Objects || layer.kind == LayerKind::Group;
         if (p.name == "collision_layer" && tiles) {
             std::string why;
@@ -324,7 +329,7 @@ Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inher
             } else {
                 error(at, "expected a layer name or number");
             }
-        } else if (p.name == "foreground" && tiles) {
+        } else if (p.name == "foreground" && drawn) {
             if (p.type == PropertyType::Bool) s.foreground = p.boolValue;
             else error(at, "expected a bool");
         } else if (p.name == "isTemplate" && objects) {
@@ -347,7 +352,7 @@ void LevelBuilder::walkLayers(const std::vector<Layer>& layers, const Inherited&
             for (const Object& o : layer.objects) addObject(o, layer, settings, place);
             break;
         case LayerKind::Group: walkLayers(layer.layers, settings); break;
-        case LayerKind::Image: break; // pictures only: nothing to build
+        case LayerKind::Image: addImageLayer(layer, settings, place); break;
         }
     }
 }
@@ -378,6 +383,24 @@ std::optional<int> LevelBuilder::tileCollisionLayer(TileRef ref) {
     return result;
 }
 
+void LevelBuilder::addImageLayer(const Layer& layer, const Inherited& settings, const std::string& place) {
+    if (layer.image.source.empty()) return; // Tiled allows an image layer without a picture
+    ImageLayerView view;
+    view.name = layer.name;
+    view.image = layer.image;
+    view.topLeft = worldPoint(layer.totalOffsetX, layer.totalOffsetY);
+    if (!withinWorld(view.topLeft)) return error(place, "offset puts the layer outside -16777216 to 16777216 units");
+    view.opacity = static_cast<float>(settings.opacity);
+    view.visible = settings.visible;
+    view.tint = settings.tint;
+    view.parallax = {static_cast<float>(settings.parallaxX), static_cast<float>(settings.parallaxY)};
+    view.repeatX = layer.repeatX;
+    view.repeatY = layer.repeatY;
+    view.foreground = settings.foreground;
+    view.tileLayersBelow = level_.tileLayers.size();
+    level_.imageLayers.push_back(std::move(view));
+}
+
 void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, const std::string& place) {
     const TileGrid& g = layer.tiles;
     TileLayerView view;
@@ -391,7 +414,7 @@ void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, c
     view.opacity = static_cast<float>(settings.opacity);
     view.visible = settings.visible;
     view.tint = settings.tint;
-    view.parallax = {static_cast<float>(layer.parallaxX), static_cast<float>(layer.parallaxY)};
+    view.parallax = {static_cast<float>(settings.parallaxX), static_cast<float>(settings.parallaxY)};
     view.foreground = settings.foreground;
     view.cells.resize(g.cells.size());
     for (std::int32_t row = 0; row < g.height; ++row)

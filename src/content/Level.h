@@ -1,6 +1,6 @@
 #pragma once
 // A running level built from a Tiled map: the scene with every object made by its prefab, and what
-// the renderer needs to draw the tile layers.
+// the renderer needs to draw the tile and image layers.
 //
 // Coordinates. Tiled's y grows downward and ours upward; the one conversion happens in the level
 // builder (Level.cpp, `worldPoint`): world x = Tiled x, world y = H - Tiled y, where H is the map's
@@ -14,8 +14,8 @@
 //   makes the layer's cells one TilemapCollider on that collision layer. A tile of a tileset may
 //   carry its own `collision_layer`, which wins over the layer's; cells are grouped into one
 //   collider per (tile layer, collision layer). Cell (0, 0) of a collider is its bottom-left cell.
-// - Tile layers: property `foreground` (bool) draws the layer over the sprites (under the
-//   overlays) instead of under them.
+// - Tile and image layers: property `foreground` (bool) draws the layer over the sprites (under
+//   the overlays) instead of under them.
 // - Object layers: property `isTemplate` (bool) makes every object on it a template. Group
 //   layers pass `collision_layer`, `foreground` and `isTemplate` down to their children.
 // - Objects: the Tiled class (`type` in 1.8, `class` in 1.9+; for a tile object without one, the
@@ -58,12 +58,29 @@ struct TileLayerView {
     bool foreground = false;     // drawn over the sprites instead of under them
 };
 
+// An image layer to draw: one picture (repeated along an axis when asked), between the tile
+// layers it lies between in the map. Opacity, visibility, tint and parallax are folded in from the
+// enclosing groups as for tile layers.
+struct ImageLayerView {
+    std::string name;
+    Image image;                 // the map's image (path in the level's files, colour key)
+    Vec2 topLeft;                // world position of the picture's top-left corner
+    float opacity = 1.0f;
+    bool visible = true;
+    ledge::Color tint;
+    Vec2 parallax{1.0f, 1.0f};
+    bool repeatX = false, repeatY = false;
+    bool foreground = false;
+    std::size_t tileLayersBelow = 0; // drawn after this many of the level's tile layers
+};
+
 struct Level {
     std::string name;                   // file name, or the built-in level's name
     std::shared_ptr<FileSource> files;  // where the map's images are read from
     std::shared_ptr<const Map> map;     // the Tiled model (tilesets and their images)
     std::unique_ptr<Scene> scene;
     std::vector<TileLayerView> tileLayers;
+    std::vector<ImageLayerView> imageLayers; // in draw order
     Vec2 worldSize;                     // map size in world units
     std::vector<std::string> warnings;  // level data that loads but plays wrongly
     std::string nextLevel;              // map a door leads to (map property "NextLevel"), if any

@@ -137,6 +137,8 @@ Orientation tileOrientation(std::uint8_t flags) {
 
 SceneRenderer::SceneRenderer(const content::Level& level) : level_(level) {
     prepareTilesets();
+    imageLayerArt_.reserve(level_.imageLayers.size());
+    for (const content::ImageLayerView& layer : level_.imageLayers) imageLayerArt_.push_back(decodeImage(level_, layer.image));
     sprites_.reserve(256);
     // Parse the built-in sheets now, so the first frame is not slower than the others.
     (void)builtinSpriteSheets();
@@ -276,71 +278,116 @@ void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) 
     if (!level_.scene) return;
 
     const View view = makeView();
-    drawTileLayers(out, view, false);
+    drawMapLayers(out, view, false);
     collectSprites();
     for (const SpriteEntry& e : sprites_) drawSprite(out, view, *e.sprite);
-    drawTileLayers(out, view, true);
+    drawMapLayers(out, view, true);
     drawOverlays(out);
     if (options.debug) drawDebug(out, view);
 }
 
-void SceneRenderer::drawTileLayers(Framebuffer& out, const View& view, bool foreground) {
+void SceneRenderer::drawMapLayers(Framebuffer& out, const View& view, bool foreground) {
     if (!level_.map) return;
-    const float mapHeight = level_.worldSize.y;
     // The game time of the frame last stepped (between frames the scene names the coming one).
     const double shown = level_.scene->time() - static_cast<double>(level_.scene->deltaTime());
     const auto ms = static_cast<std::uint64_t>(std::max(0.0, shown * 1000.0));
-    for (const content::TileLayerView& layer : level_.tileLayers) {
-        if (layer.foreground != foreground) continue;
-        if (!layer.visible || !(layer.opacity > 0.0f) || layer.width <= 0 || layer.height <= 0) continue;
-        if (!(layer.cellSize.x > 0.0f) || !(layer.cellSize.y > 0.0f)) continue;
-        // Parallax about the map's top-left corner, as Tiled shows it.
-        const Vec2 centre{view.centre.x * layer.parallax.x,
-                          mapHeight - (mapHeight - view.centre.y) * layer.parallax.y};
-        const int left = floorToInt(centre.x) - kHalfViewWidth;
-        const int bottom = floorToInt(centre.y) - kHalfViewHeight;
-        const int top = bottom + kViewHeight;
-        const BlitStyle style{false, false, tintOf(layer.tint, layer.opacity), 0.0f};
+    // Image layers lie between tile layers in the map's order.
+    std::size_t image = 0;
+    const auto drawImagesUpTo = [&](std::size_t tileLayers) {
+        for (; image < level_.imageLayers.size() && level_.imageLayers[image].tileLayersBelow <= tileLayers; ++image)
+            if (level_.imageLayers[image].foreground == foreground) drawImageLayer(out, view, image);
+    };
+    for (std::size_t i = 0; i < level_.tileLayers.size(); ++i) {
+        drawImagesUpTo(i);
+        if (level_.tileLayers[i].foreground == foreground) drawTileLayer(out, view, level_.tileLayers[i], ms);
+    }
+    drawImagesUpTo(level_.tileLayers.size());
+}
 
-        // Tiles taller or wider than a cell reach into the view from cells outside it.
-        const int reachX = tileReachX_;
-        const int reachY = tileReachY_;
-        const auto cellRange = [](float lo, float hi, float origin, float size, int count, int& first, int& last) {
-            first = std::max(0, floorToInt((lo - origin) / size) - 1);
-            last = std::min(count - 1, floorToInt((hi - origin) / size) + 1);
-        };
-        int col0 = 0, col1 = 0, row0 = 0, row1 = 0;
-        cellRange(static_cast<float>(left - reachX), static_cast<float>(left + kViewWidth), layer.origin.x,
-                  layer.cellSize.x, layer.width, col0, col1);
-        cellRange(static_cast<float>(bottom), static_cast<float>(top + reachY), layer.origin.y, layer.cellSize.y,
-                  layer.height, row0, row1);
+SceneRenderer::View SceneRenderer::parallaxView(const View& view, Vec2 parallax) const {
+    // Parallax about the map's top-left corner, as Tiled shows it.
+    const float mapHeight = level_.worldSize.y;
+    View v;
+    v.centre = Vec2{view.centre.x * parallax.x, mapHeight - (mapHeight - view.centre.y) * parallax.y};
+    v.left = floorToInt(v.centre.x) - kHalfViewWidth;
+    v.bottom = floorToInt(v.centre.y) - kHalfViewHeight;
+    v.top = v.bottom + kViewHeight;
+    return v;
+}
 
-        // Tiled's right-down order: the top row first, so a tile taller than its cell covers the
-        // row above it.
-        for (int row = row1; row >= row0; --row) {
-            for (int col = col0; col <= col1; ++col) {
-                const content::TileRef ref =
-                    layer.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(layer.width) +
-                                static_cast<std::size_t>(col)];
-                if (ref.empty() || ref.tileset >= tilesets_.size()) continue;
-                const TilesetArt& art = *tilesets_[ref.tileset];
-                if (!art.tileset) continue;
-                const std::uint32_t tile = art.animated ? animatedTile(*art.tileset, ref.tile, ms) : ref.tile;
-                const Image* image = nullptr;
-                Rect src;
-                if (!tileFrame(ref.tileset, tile, image, src)) continue;
-                const Orientation o = tileOrientation(ref.flags);
-                const int w = o.transpose ? src.h : src.w;
-                const int h = o.transpose ? src.w : src.h;
-                // A tile's bottom-left corner sits on its cell's; Tiled's offset moves it right and down.
-                const int worldLeft = floorToInt(layer.origin.x + static_cast<float>(col) * layer.cellSize.x) +
-                                      art.tileset->tileOffsetX;
-                const int worldBottom = floorToInt(layer.origin.y + static_cast<float>(row) * layer.cellSize.y) -
-                                        art.tileset->tileOffsetY;
-                blitMapped(out, *image, src, Rect{worldLeft - left, top - (worldBottom + h), w, h}, o, style);
-            }
+void SceneRenderer::drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer,
+                                  std::uint64_t ms) {
+    if (!layer.visible || !(layer.opacity > 0.0f) || layer.width <= 0 || layer.height <= 0) return;
+    if (!(layer.cellSize.x > 0.0f) || !(layer.cellSize.y > 0.0f)) return;
+    const View view = parallaxView(camera, layer.parallax);
+    const int left = view.left;
+    const int bottom = view.bottom;
+    const int top = view.top;
+    const BlitStyle style{false, false, tintOf(layer.tint, layer.opacity), 0.0f};
+
+    // Tiles taller or wider than a cell reach into the view from cells outside it.
+    const int reachX = tileReachX_;
+    const int reachY = tileReachY_;
+    const auto cellRange = [](float lo, float hi, float origin, float size, int count, int& first, int& last) {
+        first = std::max(0, floorToInt((lo - origin) / size) - 1);
+        last = std::min(count - 1, floorToInt((hi - origin) / size) + 1);
+    };
+    int col0 = 0, col1 = 0, row0 = 0, row1 = 0;
+    cellRange(static_cast<float>(left - reachX), static_cast<float>(left + kViewWidth), layer.origin.x,
+              layer.cellSize.x, layer.width, col0, col1);
+    cellRange(static_cast<float>(bottom), static_cast<float>(top + reachY), layer.origin.y, layer.cellSize.y,
+              layer.height, row0, row1);
+
+    // Tiled's right-down order: the top row first, so a tile taller than its cell covers the
+    // row above it.
+    for (int row = row1; row >= row0; --row) {
+        for (int col = col0; col <= col1; ++col) {
+            const content::TileRef ref =
+                layer.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(layer.width) +
+                            static_cast<std::size_t>(col)];
+            if (ref.empty() || ref.tileset >= tilesets_.size()) continue;
+            const TilesetArt& art = *tilesets_[ref.tileset];
+            if (!art.tileset) continue;
+            const std::uint32_t tile = art.animated ? animatedTile(*art.tileset, ref.tile, ms) : ref.tile;
+            const Image* image = nullptr;
+            Rect src;
+            if (!tileFrame(ref.tileset, tile, image, src)) continue;
+            const Orientation o = tileOrientation(ref.flags);
+            const int w = o.transpose ? src.h : src.w;
+            const int h = o.transpose ? src.w : src.h;
+            // A tile's bottom-left corner sits on its cell's; Tiled's offset moves it right and down.
+            const int worldLeft = floorToInt(layer.origin.x + static_cast<float>(col) * layer.cellSize.x) +
+                                  art.tileset->tileOffsetX;
+            const int worldBottom = floorToInt(layer.origin.y + static_cast<float>(row) * layer.cellSize.y) -
+                                    art.tileset->tileOffsetY;
+            blitMapped(out, *image, src, Rect{worldLeft - left, top - (worldBottom + h), w, h}, o, style);
         }
     }
+}
+
+void SceneRenderer::drawImageLayer(Framebuffer& out, const View& camera, std::size_t index) {
+    const content::ImageLayerView& layer = level_.imageLayers[index];
+    const Image& picture = imageLayerArt_[index];
+    if (!layer.visible || !(layer.opacity > 0.0f) || picture.width() <= 0 || picture.height() <= 0) return;
+    const View view = parallaxView(camera, layer.parallax);
+    const int w = picture.width();
+    const int h = picture.height();
+    // Screen position of the picture's top-left corner; a repeated axis starts at the copy that
+    // covers the view's first pixel.
+    const auto firstCopy = [](int at, int size) {
+        const int r = ((at % size) + size) % size;
+        return r == 0 ? 0 : r - size;
+    };
+    int x0 = floorToInt(layer.topLeft.x) - view.left;
+    int y0 = view.top - floorToInt(layer.topLeft.y);
+    if (layer.repeatX) x0 = firstCopy(x0, w);
+    if (layer.repeatY) y0 = firstCopy(y0, h);
+    const int x1 = layer.repeatX ? kViewWidth : x0 + 1;
+    const int y1 = layer.repeatY ? kViewHeight : y0 + 1;
+    const BlitStyle style{false, false, tintOf(layer.tint, layer.opacity), 0.0f};
+    for (int y = y0; y < y1; y += h)
+        for (int x = x0; x < x1; x += w)
+            blitMapped(out, picture, Rect{0, 0, w, h}, Rect{x, y, w, h}, Orientation{}, style);
 }
 
 void SceneRenderer::collectSprites() {

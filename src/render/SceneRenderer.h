@@ -2,9 +2,10 @@
 // Draws the current frame of a running level into a framebuffer of the game view (320 × 180).
 //
 // Bottom to top: the map's background colour; the tile layers (with opacity, tint, parallax, flip
-// flags and tile animations; rows top first, as Tiled's right-down order); every visible sprite,
-// ordered by sortingOrder, then depth (farther first), then scene order; the foreground tile
-// layers; the overlay images in scene order (the hearts of the health bar, fades), each faded by
+// flags and tile animations; rows top first, as Tiled's right-down order) and the image layers
+// among them in the map's order (repeated along an axis when asked); every visible sprite,
+// ordered by sortingOrder, then depth (farther first), then scene order; the foreground tile and
+// image layers; the overlay images in scene order (the hearts of the health bar, fades), each faded by
 // the overlay groups above it; with the debug layer, collider outlines, trigger areas, the
 // player's state name and the frame number.
 //
@@ -76,8 +77,12 @@ class SceneRenderer {
     void prepareTilesets();
     View makeView() const;
     Player* player() const;
-    // The tile layers under the sprites, or (foreground) those over them.
-    void drawTileLayers(Framebuffer& out, const View& view, bool foreground);
+    // The tile and image layers under the sprites, or (foreground) those over them.
+    void drawMapLayers(Framebuffer& out, const View& view, bool foreground);
+    void drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer, std::uint64_t ms);
+    void drawImageLayer(Framebuffer& out, const View& camera, std::size_t index);
+    // The view a layer with this parallax factor is seen through.
+    View parallaxView(const View& view, Vec2 parallax) const;
     void collectSprites();
     void drawSprite(Framebuffer& out, const View& view, const SpriteRenderer& sprite);
     void drawOverlays(Framebuffer& out);
@@ -88,6 +93,7 @@ class SceneRenderer {
 
     const content::Level& level_;
     std::vector<std::unique_ptr<TilesetArt>> tilesets_; // by index into the map's tilesets
+    std::vector<Image> imageLayerArt_;                  // by index into the level's image layers
     std::map<std::string, Picture, std::less<>> pictures_;
     std::vector<std::unique_ptr<SpriteSheet>> fileSheets_; // PNG files used as sprites
     std::vector<SpriteEntry> sprites_;                    // reused every frame

@@ -1,14 +1,14 @@
-// Our tile layer drawing against Tiled's own tmxrasterizer, pixel for pixel: the demo levels, and
-// small maps that each use one drawing feature (flip flags, margins and spacing, layer and group
-// offsets, opacity, hidden groups, tile offsets and tiles taller than a cell, image collections,
-// animations, colour keys, tints).
+// Our tile and image layer drawing against Tiled's own tmxrasterizer, pixel for pixel: the demo
+// levels, and small maps that each use one drawing feature (flip flags, margins and spacing, layer
+// and group offsets, opacity, hidden groups, tile offsets and tiles taller than a cell, image
+// collections, animations, colour keys, tints, image layers and their repeats).
 //
 // Conventions the comparison accounts for:
 // - tmxrasterizer leaves the background transparent; the game view is opaque over the map's
 //   background colour (black without one). Its picture is taken over our background first.
 // - tmxrasterizer widens its picture by the layer offsets (the map starts at the top-left
 //   margin); only the map's own area is compared.
-// - Object and image layers are not ours to check: they are hidden with --hide-layer.
+// - Object layers are not ours to check: they are hidden with --hide-layer.
 // - Parallax: a whole-map picture has no camera, so our picture leaves it out, as Tiled does here.
 // - Translucent pixels may differ by up to two steps a channel: Qt blends premultiplied colours.
 // - Tints multiply the tiles' straight colours, alpha too. Tiled 1.8 tints in premultiplied steps:
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "TileLayerPicture.h"
+#include "MapLayerPicture.h"
 #include "TiledTools.h"
 #include "content/Level.h"
 #include "render/Blend.h"
@@ -49,13 +49,15 @@ Color backgroundOf(const content::Level& level) {
     return render::kBlack;
 }
 
-// How far tmxrasterizer's picture reaches past the map on each side (its layer offset margins).
+// How far tmxrasterizer's picture reaches past the map on each side (the offset margins of the
+// layers that draw, groups left out).
 struct Margins {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 Margins offsetMargins(const content::Map& map) {
     Margins m;
     for (const content::Layer* layer : content::allLayers(map)) {
+        if (layer->kind == content::LayerKind::Group) continue; // only the layers it holds count
         m.left = std::max(m.left, static_cast<int>(std::ceil(-layer->totalOffsetX)));
         m.top = std::max(m.top, static_cast<int>(std::ceil(-layer->totalOffsetY)));
         m.right = std::max(m.right, static_cast<int>(std::ceil(layer->totalOffsetX)));
@@ -101,7 +103,7 @@ std::string pictureDifference(const Image& expected, const Image& actual, int to
 
 // Renders `map` (absolute path) with tmxrasterizer and compares it with our picture of the level;
 // `difference` says where they differ ("" when they agree).
-void compareTileLayers(const std::filesystem::path& map, const std::filesystem::path& work, int tolerance,
+void compareMapLayers(const std::filesystem::path& map, const std::filesystem::path& work, int tolerance,
                        std::string& difference) {
     const content::Level level = content::loadLevelFile(map);
     ASSERT_TRUE(level.map);
@@ -110,8 +112,7 @@ void compareTileLayers(const std::filesystem::path& map, const std::filesystem::
     std::set<std::string> tileLayerNames, hidden;
     for (const content::Layer* layer : content::allLayers(*level.map)) {
         if (layer->kind == content::LayerKind::Tiles) tileLayerNames.insert(layer->name);
-        if (layer->kind == content::LayerKind::Objects || layer->kind == content::LayerKind::Image)
-            hidden.insert(layer->name);
+        if (layer->kind == content::LayerKind::Objects) hidden.insert(layer->name);
     }
     for (const std::string& name : hidden) {
         // tmxrasterizer hides layers by name: a tile layer of the same name would vanish too.
@@ -123,7 +124,7 @@ void compareTileLayers(const std::filesystem::path& map, const std::filesystem::
     const ToolRun run = runTool("tmxrasterizer", arguments);
     ASSERT_TRUE(run.ok() && std::filesystem::exists(png)) << "exit " << run.status << ": " << run.output;
 
-    const Image ours = drawTileLayerPicture(level);
+    const Image ours = drawMapLayerPicture(level);
     const Image raster = render::loadPng(png);
     const Margins m = offsetMargins(*level.map);
     ASSERT_EQ(raster.width(), ours.width() + m.left + m.right);
@@ -151,7 +152,7 @@ TEST_P(DemoLevelTiles, MatchTmxrasterizer) {
     LEDGE_REQUIRE_TOOL("tmxrasterizer");
     Scratch scratch;
     std::string difference;
-    compareTileLayers(levelsDir() / GetParam(), scratch.path(), 0, difference);
+    compareMapLayers(levelsDir() / GetParam(), scratch.path(), 0, difference);
     EXPECT_EQ(difference, "");
 }
 
@@ -293,6 +294,24 @@ std::vector<FeatureCase> featureCases() {
              tileLayer(4, "Tinted", {{0, 0, 2}, {1, 0, 4}, {5, 2, 5}, {7, 4, 2}}, " tintcolor=\"#ffffc0\"") +
              tileLayer(5, "Untinted", {{3, 1, 2}, {4, 4, 6}}, " opacity=\"0.6\"") + " </group>\n </group>\n",
          "", 2},
+        {"ImageLayers",
+         " <imagelayer id=\"1\" name=\"Sky\">\n  <image source=\"wide.png\" width=\"24\" height=\"8\"/>\n </imagelayer>\n" +
+             tileLayer(2, "Middle", {{0, 0, 2}, {1, 0, 3}, {3, 2, 4}}) +
+             " <imagelayer id=\"3\" name=\"Over\" offsetx=\"37\" offsety=\"21\" opacity=\"0.5\">\n"
+             "  <image source=\"tall.png\" width=\"32\" height=\"32\"/>\n </imagelayer>\n"
+             " <group id=\"4\" name=\"Group\" offsetx=\"-3\" offsety=\"5\" tintcolor=\"#ff8040\">\n"
+             " <imagelayer id=\"5\" name=\"Keyed\" offsetx=\"80\" offsety=\"40\">\n"
+             "  <image source=\"atlas.png\" trans=\"ff00ff\" width=\"76\" height=\"40\"/>\n </imagelayer>\n"
+             " </group>\n",
+         "", 2},
+        {"RepeatedImageLayers",
+         " <imagelayer id=\"1\" name=\"Across\" offsetx=\"5\" offsety=\"3\" repeatx=\"1\">\n"
+         "  <image source=\"wide.png\" width=\"24\" height=\"8\"/>\n </imagelayer>\n"
+         " <imagelayer id=\"2\" name=\"Down\" offsetx=\"40\" offsety=\"-6\" repeaty=\"1\">\n"
+         "  <image source=\"high.png\" width=\"8\" height=\"24\"/>\n </imagelayer>\n"
+         " <imagelayer id=\"3\" name=\"Everywhere\" offsetx=\"-7\" offsety=\"11\" repeatx=\"1\" repeaty=\"1\" "
+         "opacity=\"0.3\">\n  <image source=\"tall.png\" width=\"32\" height=\"32\"/>\n </imagelayer>\n",
+         "", 2},
     };
 }
 
@@ -316,7 +335,7 @@ TEST_P(FeatureTiles, MatchTmxrasterizer) {
     const FeatureCase& c = GetParam();
     const std::filesystem::path map = scratch.write(std::string(c.name) + ".tmx", featureMap(c));
     std::string difference;
-    compareTileLayers(map, scratch.path(), c.tolerance, difference);
+    compareMapLayers(map, scratch.path(), c.tolerance, difference);
     if (::testing::Test::HasFatalFailure()) return;
     if (c.knownFault.empty()) {
         EXPECT_EQ(difference, "");

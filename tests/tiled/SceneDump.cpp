@@ -48,6 +48,14 @@ void dumpTileLayer(const content::TileLayerView& layer, std::vector<std::string>
     }
 }
 
+void dumpImageLayer(const content::ImageLayerView& layer, std::vector<std::string>& out) {
+    out.push_back("image '" + layer.name + "' source='" + layer.image.source + "' key=" +
+                  colorText(layer.image.transparent) + " topLeft=" + vec(layer.topLeft) + " opacity=" +
+                  num(layer.opacity) + " visible=" + flag(layer.visible) + " parallax=" + vec(layer.parallax) +
+                  " repeat=" + flag(layer.repeatX) + flag(layer.repeatY) + " foreground=" + flag(layer.foreground) +
+                  " after=" + std::to_string(layer.tileLayersBelow));
+}
+
 std::string boundsText(const ColliderBox& b) {
     return "[" + num(b.left()) + "," + num(b.bottom()) + " .. " + num(b.right()) + "," + num(b.top()) + "]";
 }
@@ -127,6 +135,7 @@ std::vector<std::string> dumpLevel(const content::Level& level) {
     out.push_back("level world=" + vec(level.worldSize) + " next='" + level.nextLevel + "'");
     for (const std::string& w : level.warnings) out.push_back("warning " + w);
     for (const content::TileLayerView& layer : level.tileLayers) dumpTileLayer(layer, out);
+    for (const content::ImageLayerView& layer : level.imageLayers) dumpImageLayer(layer, out);
     out.push_back("player '" + std::string(level.player ? level.player->name : "-") + "'");
     if (level.scene) {
         const std::vector<GameObject*>& objects = level.scene->objects();

@@ -1,4 +1,4 @@
-#include "TileLayerPicture.h"
+#include "MapLayerPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +10,21 @@
 
 namespace ledge::tiledtest {
 
-render::Image drawTileLayerPicture(const content::Level& level) {
+render::Image drawMapLayerPicture(const content::Level& level) {
     const int width = static_cast<int>(std::ceil(level.worldSize.x));
     const int height = static_cast<int>(std::ceil(level.worldSize.y));
     render::Image picture(std::max(width, 0), std::max(height, 0));
     if (width <= 0 || height <= 0) return picture;
 
-    // The same map, tile layers and files; a scene with nothing to draw but a camera to aim.
+    // The same map, layers and files; a scene with nothing to draw but a camera to aim.
     content::Level tilesOnly;
     tilesOnly.name = level.name;
     tilesOnly.files = level.files;
     tilesOnly.map = level.map;
     tilesOnly.tileLayers = level.tileLayers;
     for (content::TileLayerView& layer : tilesOnly.tileLayers) layer.parallax = Vec2{1.0f, 1.0f};
+    tilesOnly.imageLayers = level.imageLayers;
+    for (content::ImageLayerView& layer : tilesOnly.imageLayers) layer.parallax = Vec2{1.0f, 1.0f};
     tilesOnly.worldSize = level.worldSize;
     tilesOnly.scene = std::make_unique<Scene>();
     GameObject& camera = tilesOnly.scene->createObject("camera");

@@ -1,5 +1,6 @@
-// Tile layers marked `foreground` (on the layer or on an enclosing group) are drawn over the
-// sprites and under the overlays; every other tile layer stays under the sprites.
+// Tile and image layers marked `foreground` (on the layer or on an enclosing group) are drawn over
+// the sprites and under the overlays; every other layer stays under the sprites. Image layers lie
+// among the tile layers in the map's order, and a group's parallax multiplies its layers'.
 #include "RunnerFixtures.h"
 
 #include "content/Level.h"
@@ -38,6 +39,14 @@ std::string layer(int id, const std::string& name, const std::string& bottomRow,
            "  <data encoding=\"csv\">\n0,0,0,0,\n" + bottomRow + "\n</data>\n </layer>\n";
 }
 
+// An image layer of the tileset's picture (32 × 16).
+std::string imageLayer(int id, const std::string& name, const std::string& attributes = {},
+                       const std::string& properties = {}) {
+    return " <imagelayer id=\"" + std::to_string(id) + "\" name=\"" + name + "\"" + attributes + ">\n" +
+           (properties.empty() ? "" : "  <properties>" + properties + "</properties>\n") +
+           "  <image source=\"tiles.png\" width=\"32\" height=\"16\"/>\n </imagelayer>\n";
+}
+
 std::string foreground(const std::string& value, const std::string& type = "bool") {
     return "<property name=\"foreground\" type=\"" + type + "\" value=\"" + value + "\"/>";
 }
@@ -49,7 +58,7 @@ content::Level load(const std::string& layers) {
     return content::loadLevel(files, "map.tmx");
 }
 
-TEST(ForegroundTileLayerTest, ForegroundLayersAreDrawnOverSpritesAndUnderOverlays) {
+TEST(MapLayerDrawingTest, ForegroundLayersAreDrawnOverSpritesAndUnderOverlays) {
     // Bottom row: Back has tile 0 in every cell; Ahead (its own flag) tile 1 in cell 1; Leaves (in
     // a foreground group) tile 1 in cell 2; Behind (after the group, not foreground) in cell 3.
     content::Level level =
@@ -97,7 +106,46 @@ TEST(ForegroundTileLayerTest, ForegroundLayersAreDrawnOverSpritesAndUnderOverlay
     EXPECT_EQ(at(8, 12), kTile0) << "above the sprite";
 }
 
-TEST(ForegroundTileLayerTest, TheFlagIsABoolOfTileLayersAndGroups) {
+TEST(MapLayerDrawingTest, ImageLayersLieAmongTileLayersAndScrollWithTheirGroups) {
+    // Bottom row: Ground's tile 1 in cell 1 over the picture Under (the bottom row, x 0-31);
+    // Over (foreground, x 32-63) covers Ground's cell 2; Far, in a group of parallax 0.5, has
+    // its own 0.5 and sits at the map's top.
+    content::Level level = load(imageLayer(1, "Under", " offsety=\"16\"") + layer(2, "Ground", "0,2,2,0") +
+                                imageLayer(3, "Over", " offsetx=\"32\" offsety=\"16\"", foreground("true")) +
+                                " <group id=\"4\" name=\"Back\" parallaxx=\"0.5\">\n" +
+                                imageLayer(5, "Far", " parallaxx=\"0.5\"") + layer(6, "Dots", "0,0,0,0") +
+                                " </group>\n");
+    ASSERT_EQ(level.imageLayers.size(), 3u);
+    EXPECT_EQ(level.imageLayers[0].tileLayersBelow, 0u);
+    EXPECT_EQ(level.imageLayers[1].tileLayersBelow, 1u);
+    EXPECT_TRUE(level.imageLayers[1].foreground);
+    EXPECT_EQ(level.imageLayers[2].parallax, (Vec2{0.25f, 1.0f}));
+    EXPECT_EQ(level.tileLayers[1].parallax, (Vec2{0.5f, 1.0f}));
+
+    // The view at (160, 90): world pixel (x, y) is screen pixel (x, 179 - y); with parallax 0.25
+    // the view's left edge is at 0.25 × 160 - 160 = -120, so Far starts at screen x 120.
+    Scene& scene = *level.scene;
+    PixelCameraController::instance(scene)->gameObject().setPosition(Vec2{160.0f, 90.0f});
+    GameObject& block = scene.createObject("block");
+    block.setPosition(Vec2{32.0f, 0.0f});
+    SpriteRenderer& sprite = block.addComponent<SpriteRenderer>();
+    sprite.size = {32.0f, 4.0f};
+    sprite.pivot = {0.0f, 0.0f};
+    sprite.color = ledge::Color{0.0f, 1.0f, 0.0f, 1.0f};
+    scene.runCreation();
+
+    render::SceneRenderer renderer(level);
+    render::Framebuffer frame;
+    renderer.render(frame);
+    const auto at = [&](int x, int y) { return frame.pixel(x, 179 - y); };
+    EXPECT_EQ(at(8, 6), kTile0) << "the image under the tile layer";
+    EXPECT_EQ(at(24, 6), kTile1) << "the tile layer over the image";
+    EXPECT_EQ(at(40, 2), kTile0) << "a foreground image over a sprite and a tile";
+    EXPECT_EQ(at(120 + 20, 20), kTile1) << "the image scrolled by its parallax times its group's";
+    EXPECT_EQ(at(20, 20), render::kBlack) << "no image where the layer would be without parallax";
+}
+
+TEST(MapLayerDrawingTest, TheFlagIsABoolOfTileLayersImageLayersAndGroups) {
     struct Case {
         const char* what;
         std::string layers;
