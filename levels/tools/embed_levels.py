@@ -13,7 +13,7 @@ LEVELS = os.path.normpath(os.path.join(HERE, ".."))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "content", "LevelBuiltinData.cpp"))
 
 # Everything the built-in maps refer to, by the paths they use.
-FILES = ["tour.tmx", "second.tmx", "tiles.tsx", "tiles.png", "animations.json", "tour.demo.txt"]
+FILES = ["tour.tmx", "second.tmx", "tiles.tsx", "tiles.png", "hills.png", "animations.json", "tour.demo.txt"]
 
 
 def array(name, data):

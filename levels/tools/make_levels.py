@@ -24,6 +24,16 @@ HEIGHT = 24
 FLOOR = 20  # the top row of the ground: the player stands on y = FLOOR * 16 (Tiled pixels)
 
 
+SKY = "#28324e"
+
+
+def backdrop(m, floor):
+    """Dusk sky and far hills scrolling at half speed, the hills' feet hidden behind the ground
+    whose top row is `floor`."""
+    m.background = SKY
+    m.backdrop = {"source": "hills.png", "w": 256, "h": 96, "offsety": (floor + 1) * TILE - 96, "parallaxx": 0.5}
+
+
 def ground(m, x0, x1, top=FLOOR):
     m.fill(x0, top, x1, HEIGHT, "#")
 
@@ -165,6 +175,7 @@ def tour(start=None):
           OnPlayerRespawnEvents="fader:ScreenFader.FadeOut; manager:GameManager.ResetFallingPlatforms",
           NextLevelEvents="fader:ScreenFader.FadeIn")
     m.properties = {"NextLevel": File("second.tmx"), "animations": File("animations.json")}
+    backdrop(m, FLOOR)
     return m, sections
 
 
@@ -182,6 +193,7 @@ def second():
     m.stand("Player", 3, 16, name="player")
     m.box("Door", 56, 16, 1, 16, 24)
     m.properties = {"NextLevel": File("tour.tmx")}
+    backdrop(m, 16)
     return m
 
 
@@ -235,7 +247,7 @@ def main():
     if args.start:
         out = args.out or "/tmp/ledge-levels"
         os.makedirs(out, exist_ok=True)
-        for name in ("tiles.tsx", "tiles.png", "animations.json", "second.tmx"):
+        for name in ("tiles.tsx", "tiles.png", "hills.png", "animations.json", "second.tmx"):
             shutil.copy(os.path.join(LEVELS, name), out)
         m, _ = tour(args.start)
         with open(os.path.join(out, "tour.tmx"), "w") as f:

@@ -34,6 +34,8 @@ class Map:
         self.cells = [["."] * width for _ in range(height)]
         self.objects = []  # dicts: id, name, type, x, y, w, h, point, props, layer
         self.properties = {}
+        self.background = None  # "#rrggbb": the map's background colour
+        self.backdrop = None    # an image layer under the ground: dict of source, w, h, offsety, parallaxx
 
     # ---- tiles
     def fill(self, x0, y0, x1, y1, ch):
@@ -124,12 +126,21 @@ class Map:
             if o["layer"] not in layers:
                 layers.append(o["layer"])
         next_layer = 3 + len(layers)
+        backdrop_id = next_layer
+        if self.backdrop:
+            next_layer += 1
+        background = f' backgroundcolor="{self.background}"' if self.background else ""
         out = ['<?xml version="1.0" encoding="UTF-8"?>\n',
                f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
                f'width="{self.width}" height="{self.height}" tilewidth="{TILE}" tileheight="{TILE}" '
-               f'infinite="0" nextlayerid="{next_layer}" nextobjectid="{len(self.objects) + 1}">\n']
+               f'infinite="0"{background} nextlayerid="{next_layer}" nextobjectid="{len(self.objects) + 1}">\n']
         out.append(self._properties(self.properties, 1))
         out.append(' <tileset firstgid="1" source="tiles.tsx"/>\n')
+        if self.backdrop:
+            b = self.backdrop
+            out.append(f' <imagelayer id="{backdrop_id}" name="Backdrop" offsetx="0" offsety="{b["offsety"]}" '
+                       f'parallaxx="{self._number(b["parallaxx"])}" repeatx="1">\n'
+                       f'  <image source="{b["source"]}" width="{b["w"]}" height="{b["h"]}"/>\n </imagelayer>\n')
         for lid, name, visible in ((1, "Ground", True), (2, "Bumpers", False)):
             vis = "" if visible else ' visible="0"'
             out.append(f' <layer id="{lid}" name="{name}" width="{self.width}" height="{self.height}"{vis}>\n')

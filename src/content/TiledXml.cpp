@@ -439,6 +439,12 @@ void XmlReader::layers(xml_node parent, std::vector<Layer>& out, std::size_t dep
                 l.objects.push_back(L.finishObject(object(o, false), ObjectScope{&m.tilesets}, ctx));
             break;
         case LayerKind::Image:
+            // Tiled takes an image layer without `offsetx` for an old file whose x and y are the
+            // offset (and then ignores a lone `offsety`), so a map shows here as it does there.
+            if (!attr(node, "offsetx")) {
+                l.offsetX = number(node, "x", 0);
+                l.offsetY = number(node, "y", 0);
+            }
             l.image = image(node.child("image"));
             l.repeatX = boolean(node, "repeatx", false);
             l.repeatY = boolean(node, "repeaty", false);

@@ -24,6 +24,43 @@ bool slicesFit(const SliceLayout& s, int frameWidth, int frameHeight) {
            s.borders.left + s.borders.right < frameWidth && s.borders.top + s.borders.bottom < frameHeight;
 }
 
+// The common case of an unstretched, unturned, unsliced picture (tiles, backdrops): the same
+// pixels as the general loop below, taken row by row without the per-pixel mapping.
+void blitStraight(Image& dst, const Image& src, Rect srcRect, Rect dest, const Orientation& o, const BlitStyle& style,
+                  int i0, int i1, int j0, int j1) {
+    const bool shaded = style.tint != Tint{} || style.flash != 0.0f;
+    // Only the columns whose picture pixel lies inside the source image: sx = x0 + i, or x0 - i mirrored.
+    // (64-bit, so no rectangle can overflow.)
+    const std::int64_t x0 = o.flipX ? std::int64_t{srcRect.x} + srcRect.w - 1 : std::int64_t{srcRect.x};
+    const int step = o.flipX ? -1 : 1;
+    std::int64_t first = i0, last = i1;
+    if (o.flipX) {
+        first = std::max(first, x0 - (src.width() - 1));
+        last = std::min(last, x0 + 1);
+    } else {
+        first = std::max(first, -x0);
+        last = std::min(last, src.width() - x0);
+    }
+    if (first >= last) return;
+    i0 = static_cast<int>(first);
+    i1 = static_cast<int>(last);
+    for (int j = j0; j < j1; ++j) {
+        const std::int64_t sy = std::int64_t{srcRect.y} + (o.flipY ? std::int64_t{srcRect.h} - 1 - j : j);
+        if (sy < 0 || sy >= src.height()) continue;
+        const Color* from = &src.at(0, static_cast<int>(sy)) + x0;
+        Color* to = &dst.at(0, dest.y + j) + dest.x;
+        for (int i = i0; i < i1; ++i) {
+            Color c = from[step * i];
+            if (c.a == 0) continue;
+            if (shaded) {
+                if (style.tint != Tint{}) c = applyTint(c, style.tint);
+                if (style.flash != 0.0f) c = applyFlash(c, style.flash);
+            }
+            to[i] = blendOver(to[i], c);
+        }
+    }
+}
+
 } // namespace
 
 void blitMapped(Image& dst, const Image& src, Rect srcRect, Rect dest, const Orientation& o, const BlitStyle& style,
@@ -47,6 +84,9 @@ void blitMapped(Image& dst, const Image& src, Rect srcRect, Rect dest, const Ori
     const bool shaded = style.tint != Tint{} || style.flash != 0.0f;
     const bool unscaledX = turnedW == dest.w;
     const bool unscaledY = turnedH == dest.h;
+    if (unscaledX && unscaledY && !o.transpose && !slices)
+        return blitStraight(dst, src, srcRect, dest, o, style, static_cast<int>(i0), static_cast<int>(i1),
+                            static_cast<int>(j0), static_cast<int>(j1));
 
     for (std::int64_t j = j0; j < j1; ++j) {
         std::int64_t q = unscaledY ? j : ((2 * j + 1) * turnedH) / (2 * std::int64_t{dest.h});

@@ -232,6 +232,27 @@ TEST(TiledLoad, InfiniteChunksMergeIntoOneGridWithAnOrigin) {
     EXPECT_EQ(std::count_if(a.cells.begin(), a.cells.end(), [](TileRef r) { return !r.empty(); }), 2);
 }
 
+// Tiled 1.8 reads an image layer without `offsetx` as an old file: its x and y are the offset and
+// a lone `offsety` is lost. Its JSON keeps the offsets as written.
+TEST(TiledLoad, ImageLayerOffsetsAsTiledReadsThem) {
+    MemorySource files;
+    files.add("bg.png", "");
+    const std::string head = R"(<map version="1.8" orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">)";
+    const std::string image = R"(><image source="bg.png" width="4" height="4"/></imagelayer>)";
+    files.add("m.tmx", head + R"(<imagelayer id="1" name="Both" offsetx="0" offsety="24")" + image +
+                           R"(<imagelayer id="2" name="OnlyY" offsety="24")" + image +
+                           R"(<imagelayer id="3" name="Old" x="3" y="9")" + image + "</map>");
+    const Map tmx = loadMap(files, "m.tmx");
+    const auto offset = [](const Layer& l) { return std::pair(l.offsetX, l.offsetY); };
+    EXPECT_EQ(offset(layerNamed(tmx, "Both")), std::pair(0.0, 24.0));
+    EXPECT_EQ(offset(layerNamed(tmx, "OnlyY")), std::pair(0.0, 0.0));
+    EXPECT_EQ(offset(layerNamed(tmx, "Old")), std::pair(3.0, 9.0));
+
+    files.add("m.tmj", R"({"type":"map","orientation":"orthogonal","width":1,"height":1,"tilewidth":8,"tileheight":8,
+        "layers":[{"type":"imagelayer","id":1,"name":"OnlyY","image":"bg.png","offsety":24,"x":3,"y":9}]})");
+    EXPECT_EQ(offset(layerNamed(loadMap(files, "m.tmj"), "OnlyY")), std::pair(0.0, 24.0));
+}
+
 TEST(TiledLoad, ProjectCompletesClassesChecksEnumsAndAddsObjectTypeDefaults) {
     const Project project = loadProjectFile(std::filesystem::path(dataDir()) / "project.tiled-project");
     ASSERT_EQ(project.enums.size(), 2u);

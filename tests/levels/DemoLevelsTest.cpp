@@ -78,6 +78,13 @@ TEST(BuiltinLevels, TmjAndTmxBuildTheSameTour) {
         EXPECT_EQ(x.layer, y.layer) << x.name;
         EXPECT_EQ(x.components().size(), y.components().size()) << x.name;
     }
+    ASSERT_EQ(a.imageLayers.size(), 1u);
+    ASSERT_EQ(b.imageLayers.size(), 1u);
+    const content::ImageLayerView& p = a.imageLayers[0];
+    const content::ImageLayerView& q = b.imageLayers[0];
+    EXPECT_EQ(std::tuple(p.image.source, p.topLeft, p.parallax, p.repeatX, p.repeatY, p.tileLayersBelow),
+              std::tuple(q.image.source, q.topLeft, q.parallax, q.repeatX, q.repeatY, q.tileLayersBelow));
+    EXPECT_TRUE(p.repeatX);
 }
 
 // A player dropping into the lift's shaft while the lift is up lands on the shaft's floor and

@@ -110,7 +110,7 @@ TEST(MapLayerDrawingTest, ImageLayersLieAmongTileLayersAndScrollWithTheirGroups)
     // Bottom row: Ground's tile 1 in cell 1 over the picture Under (the bottom row, x 0-31);
     // Over (foreground, x 32-63) covers Ground's cell 2; Far, in a group of parallax 0.5, has
     // its own 0.5 and sits at the map's top.
-    content::Level level = load(imageLayer(1, "Under", " offsety=\"16\"") + layer(2, "Ground", "0,2,2,0") +
+    content::Level level = load(imageLayer(1, "Under", " offsetx=\"0\" offsety=\"16\"") + layer(2, "Ground", "0,2,2,0") +
                                 imageLayer(3, "Over", " offsetx=\"32\" offsety=\"16\"", foreground("true")) +
                                 " <group id=\"4\" name=\"Back\" parallaxx=\"0.5\">\n" +
                                 imageLayer(5, "Far", " parallaxx=\"0.5\"") + layer(6, "Dots", "0,0,0,0") +

@@ -81,6 +81,15 @@ TEST(MappedBlitTest, ClipsAtEveryEdgeAndSkipsSourceOutsideThePicture) {
     blitMapped(far, picture(), Rect{2, 0, 3, 2}, Rect{0, 0, 3, 2}, {});
     EXPECT_EQ(far.at(0, 0).r, 21);
     EXPECT_EQ(far.at(1, 0), kBlack); // beyond the picture's right edge
+    Image mirrored(4, 4, kBlack);
+    blitMapped(mirrored, picture(), Rect{2, 0, 3, 2}, Rect{0, 0, 3, 2}, Orientation{true, false, false});
+    EXPECT_EQ(mirrored.at(0, 0), kBlack); // mirrored, the columns beyond the edge come first
+    EXPECT_EQ(mirrored.at(1, 0), kBlack);
+    EXPECT_EQ(mirrored.at(2, 0).r, 21);
+    Image below(4, 4, kBlack);
+    blitMapped(below, picture(), Rect{0, 1, 3, 2}, Rect{0, 0, 3, 2}, Orientation{false, true, false});
+    EXPECT_EQ(below.at(0, 0), kBlack); // mirrored top-bottom, the row below the picture comes first
+    EXPECT_EQ(below.at(0, 1).r, 2);
     blitMapped(far, picture(), Rect{0, 0, 3, 2}, Rect{1 << 30, 1 << 30, 1 << 30, 1 << 30}, {});
 }
 

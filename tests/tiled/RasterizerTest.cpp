@@ -156,7 +156,9 @@ TEST_P(DemoLevelTiles, MatchTmxrasterizer) {
     EXPECT_EQ(difference, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, DemoLevelTiles, ::testing::Values("tour.tmx", "tour.tmj", "second.tmx", "stress.tmx"),
+// tour.tmj is left to tour.tmx: Tiled 1.8.2 reads no repeatx from JSON, so its picture of the
+// JSON file lacks the backdrop's repeats (tests/levels holds the two files to the same layers).
+INSTANTIATE_TEST_SUITE_P(Maps, DemoLevelTiles, ::testing::Values("tour.tmx", "second.tmx", "stress.tmx"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '.', '_');

@@ -33,6 +33,17 @@ void expectSameDump(const std::vector<std::string>& expected, const content::Lev
     if (!difference.empty()) ADD_FAILURE() << what << " differs at " << difference;
 }
 
+// Tiled 1.8.2 writes an image layer's repeatx and repeaty to JSON but does not read them back, so
+// its exports of a JSON map have them off.
+std::vector<std::string> withoutImageRepeats(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        if (line.rfind("image '", 0) != 0) continue;
+        const std::size_t at = line.find(" repeat=");
+        if (at != std::string::npos) line.replace(at + 8, 2, "00");
+    }
+    return lines;
+}
+
 class TiledRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TiledRoundTrip, BuildsTheSameScene) {
@@ -52,15 +63,16 @@ TEST_P(TiledRoundTrip, BuildsTheSameScene) {
 
     content::Level viaJson = content::loadLevelFile(json);
     content::Level viaTmx = content::loadLevelFile(tmx);
+    const bool fromJson = original.extension() == ".tmj";
     const std::vector<std::string> built = dumpLevel(level);
-    expectSameDump(built, viaJson, "as built, Tiled's JSON export");
-    expectSameDump(built, viaTmx, "as built, Tiled's TMX export of its JSON export");
+    expectSameDump(fromJson ? withoutImageRepeats(built) : built, viaJson, "as built, Tiled's JSON export");
+    expectSameDump(withoutImageRepeats(built), viaTmx, "as built, Tiled's TMX export of its JSON export");
 
     for (content::Level* l : {&level, &viaJson, &viaTmx})
         for (int i = 0; i < kFramesPlayed; ++i) l->scene->step();
     const std::vector<std::string> played = dumpLevel(level);
-    expectSameDump(played, viaJson, "after play, Tiled's JSON export");
-    expectSameDump(played, viaTmx, "after play, Tiled's TMX export of its JSON export");
+    expectSameDump(fromJson ? withoutImageRepeats(played) : played, viaJson, "after play, Tiled's JSON export");
+    expectSameDump(withoutImageRepeats(played), viaTmx, "after play, Tiled's TMX export of its JSON export");
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLevels, TiledRoundTrip,
