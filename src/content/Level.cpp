@@ -84,6 +84,16 @@ struct Inherited {
     double parallaxX = 1, parallaxY = 1; // a group's factor multiplies its children's
 };
 
+// What a drawn layer (tiles or an image) takes from its own and its groups' settings.
+template <class View>
+void showAs(View& view, const Inherited& settings) {
+    view.opacity = static_cast<float>(settings.opacity);
+    view.visible = settings.visible;
+    view.tint = settings.tint;
+    view.parallax = {static_cast<float>(settings.parallaxX), static_cast<float>(settings.parallaxY)};
+    view.foreground = settings.foreground;
+}
+
 ledge::Color unitColor(const Color& c) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
@@ -390,13 +400,9 @@ void LevelBuilder::addImageLayer(const Layer& layer, const Inherited& settings, 
     view.image = layer.image;
     view.topLeft = worldPoint(layer.totalOffsetX, layer.totalOffsetY);
     if (!withinWorld(view.topLeft)) return error(place, "offset puts the layer outside -16777216 to 16777216 units");
-    view.opacity = static_cast<float>(settings.opacity);
-    view.visible = settings.visible;
-    view.tint = settings.tint;
-    view.parallax = {static_cast<float>(settings.parallaxX), static_cast<float>(settings.parallaxY)};
+    showAs(view, settings);
     view.repeatX = layer.repeatX;
     view.repeatY = layer.repeatY;
-    view.foreground = settings.foreground;
     view.tileLayersBelow = level_.tileLayers.size();
     level_.imageLayers.push_back(std::move(view));
 }
@@ -411,11 +417,7 @@ void LevelBuilder::addTileLayer(const Layer& layer, const Inherited& settings, c
     view.origin = worldPoint(g.originX * tileSize_.x + layer.totalOffsetX,
                              (g.originY + g.height) * static_cast<double>(tileSize_.y) + layer.totalOffsetY);
     if (!withinWorld(view.origin)) return error(place, "offset puts the layer outside -16777216 to 16777216 units");
-    view.opacity = static_cast<float>(settings.opacity);
-    view.visible = settings.visible;
-    view.tint = settings.tint;
-    view.parallax = {static_cast<float>(settings.parallaxX), static_cast<float>(settings.parallaxY)};
-    view.foreground = settings.foreground;
+    showAs(view, settings);
     view.cells.resize(g.cells.size());
     for (std::int32_t row = 0; row < g.height; ++row)
         for (std::int32_t col = 0; col < g.width; ++col)
