@@ -1,5 +1,7 @@
 #include "content/LevelCheck.h"
 
+#include "content/PictureCheck.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -18,7 +20,8 @@ CheckResult checkLevel(const std::filesystem::path& path) {
     try {
         const std::filesystem::path folder = path.parent_path();
         auto source = std::make_shared<FilesystemSource>(folder.empty() ? std::filesystem::path(".") : folder);
-        buildLevelCollecting(std::move(source), path.filename().string(), {}, problems);
+        const Level level = buildLevelCollecting(source, path.filename().string(), {}, problems);
+        if (level.map) checkPictures(*level.map, *source, problems);
     } catch (const LoadError& e) {
         problems.push_back({e.file(), e.place(), e.message(), false});
     }

@@ -1,9 +1,11 @@
 #pragma once
 // Checking a level without running it: every problem the builder finds (unknown class, unknown or
 // mistyped property, dangling reference, bad event list, unsupported orientation or encoding,
-// layer number out of range) and every warning about data that plays wrongly (an actor whose own
-// layer is in its solid_layer, a particle template that never expires, a manager without TileSize
-// or LevelSpawnPoint, a character without a starting Facing, a missing required reference).
+// layer number out of range; a picture that is no PNG or too large, see PictureCheck.h) and every
+// warning about data that plays or draws wrongly (an actor whose own layer is in its solid_layer,
+// a particle template that never expires, a manager without TileSize or LevelSpawnPoint, a
+// character without a starting Facing, a missing required reference, an atlas of another size
+// than its tileset declares).
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -16,13 +16,6 @@
 namespace ledge::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> missingReferenceLines(const Scene& scene) {
     std::vector<std::string> out;
     for (const Log::Line& line : const_cast<Scene&>(scene).log().lines())
@@ -51,7 +44,7 @@ TEST(BuiltinLevels, AreTheFilesInLevels) {
     for (std::size_t i = 0; i < content::builtin::kFileCount; ++i) {
         const content::builtin::File& f = content::builtin::kFiles[i];
         const std::string embedded(reinterpret_cast<const char*>(f.bytes), f.size);
-        EXPECT_TRUE(embedded == readFile(repoLevels() / f.path))
+        EXPECT_TRUE(embedded == readFileBytes(repoLevels() / f.path))
             << f.path << " differs from levels/: run python3 levels/tools/embed_levels.py";
     }
     EXPECT_EQ(content::builtinLevelNames(), (std::vector<std::string>{"tour", "second"}));

@@ -56,6 +56,54 @@ TEST(LevelCheck, ReportsEveryProblemAndWarning) {
     EXPECT_TRUE(anyLine(r, {"object 'boing' (id 8) > property 'animator'", "warning: missing required reference"}));
 }
 
+// The pictures are checked without being decoded: PNG, a size the renderer takes, an atlas as large
+// as its tileset says. The fixture picture is a 128 x 16 PNG.
+TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
+    const std::string png = readFileBytes(levelsTestData() / "tiles.png");
+    std::string huge = png;
+    huge.replace(16, 4, std::string("\0\0\x80\x01", 4)); // 32769 wide
+    std::string noHeader = png;
+    noHeader.replace(12, 4, "IDAT");
+    struct Case {
+        const char* what;
+        std::string atlas;      // the bytes of tiles.png
+        std::string backdrop;   // the bytes of back.png, drawn by an image layer
+        const char* atlasSize;  // the tileset's declared width and height
+        std::vector<std::vector<const char*>> expected; // parts of each line, in order
+    };
+    const Case cases[] = {
+        {"clean", png, png, "width=\"128\" height=\"16\"", {}},
+        {"not a PNG", "GIF89a......................", png, "width=\"128\" height=\"16\"",
+         {{"tiles.tsx: tileset 'tiles' > image: picture 'tiles.png': not a PNG file"}}},
+        {"an atlas of another size", png, png, "width=\"256\" height=\"16\"",
+         {{"tiles.tsx: tileset 'tiles' > image", "warning:", "128 x 16 but the map says 256 x 16"}}},
+        {"a broken image layer picture", png, noHeader, "width=\"128\" height=\"16\"",
+         {{"map.tmx: layer 'Sky' > image: picture 'back.png': corrupt PNG"}}},
+        {"too large a picture", png, huge, "width=\"128\" height=\"16\"",
+         {{"layer 'Sky' > image", "32769 x 16, outside 1 to 16384"}}},
+        {"truncated", png.substr(0, 20), png, "width=\"128\" height=\"16\"", {{"'tiles.png': not a PNG file"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        std::string tileset = readFileBytes(levelsTestData() / "tiles.tsx");
+        const std::string declared = "width=\"128\" height=\"16\"";
+        tileset.replace(tileset.find(declared), declared.size(), c.atlasSize);
+        folder.write("tiles.tsx", tileset);
+        folder.write("tiles.png", c.atlas);
+        folder.write("back.png", c.backdrop);
+        const std::string sky = " <imagelayer id=\"9\" name=\"Sky\">\n  <image source=\"back.png\" width=\"128\" "
+                                "height=\"16\"/>\n </imagelayer>\n";
+        const content::CheckResult r = content::checkLevel(folder.write("map.tmx", tmxMap(4, 3, sky + floorLayer(4, 3))));
+        std::vector<std::string> pictures; // the map's other warnings (no spawn point) aside
+        for (const std::string& line : r.lines)
+            if (line.find("picture '") != std::string::npos) pictures.push_back(line);
+        ASSERT_EQ(pictures.size(), c.expected.size()) << (pictures.empty() ? "" : pictures.front());
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (const char* part : c.expected[i]) EXPECT_NE(pictures[i].find(part), std::string::npos) << pictures[i];
+    }
+}
+
 TEST(LevelCheck, CleanMapIsZero) {
     const content::CheckResult r = content::checkLevel(levelsTestData() / "constructs.tmx");
     EXPECT_EQ(r.status, 0);

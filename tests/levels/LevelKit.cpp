@@ -79,6 +79,13 @@ std::filesystem::path ScratchFolder::write(const std::string& name, const std::s
     return p;
 }
 
+std::string readFileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 void ScratchFolder::addTileset() const {
     std::filesystem::copy_file(levelsTestData() / "tiles.tsx", path_ / "tiles.tsx");
     std::filesystem::copy_file(levelsTestData() / "tiles.png", path_ / "tiles.png");

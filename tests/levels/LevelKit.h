@@ -42,6 +42,9 @@ std::string objectLayer(const std::string& objects, const std::string& name = "O
 // A CSV tile layer of w x h cells, all `gid` along the bottom row.
 std::string floorLayer(int w, int h, int gid = 1, const std::string& properties = {});
 
+// The whole file, as bytes ("" when it cannot be read).
+std::string readFileBytes(const std::filesystem::path& file);
+
 // A fresh folder per test and process, removed afterwards.
 class ScratchFolder {
 public:
