@@ -44,7 +44,7 @@ Game::Game(const PlayOptions& options, Window& window)
     }
     try {
         source_ = levelSourceFor(options_.level);
-        seenTime_ = modificationTime(source_);
+        seen_ = fileStamps(source_);
         load(source_);
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -61,6 +61,8 @@ bool Game::load(const LevelSource& source) {
         });
         level_ = std::move(next);
         source_ = source;
+        watchReferences(source_, level_->level());
+        seen_ = fileStamps(source_);
         error_.clear();
         doorsSeen_ = 0;
         clock_.restart();
@@ -174,7 +176,7 @@ void Game::followDoors() {
         std::cout << source_.describe() << ": the door leads nowhere (the map has no NextLevel)\n";
         return;
     }
-    seenTime_ = modificationTime(*next);
+    seen_ = fileStamps(*next);
     load(*next);
 }
 
@@ -188,10 +190,14 @@ void Game::restartFromCheckpoint() {
 void Game::watchFile(double now) {
     if (now < nextWatch_) return;
     nextWatch_ = now + kWatchInterval;
-    const auto time = modificationTime(source_);
-    if (!time || time == seenTime_) return;
-    seenTime_ = time;
-    std::cout << source_.describe() << " changed, reloading\n";
+    std::vector<FileStamp> stamps = fileStamps(source_);
+    // A file that is missing for now is often an editor in the middle of saving: wait for it.
+    for (const FileStamp& stamp : stamps)
+        if (!stamp.time) return;
+    const std::filesystem::path changed = changedFile(seen_, stamps);
+    if (changed.empty()) return;
+    seen_ = std::move(stamps);
+    std::cout << changed.string() << " changed, reloading " << source_.describe() << "\n";
     load(source_);
 }
 

@@ -59,7 +59,7 @@ class Game {
     LevelSource source_;
     std::unique_ptr<PlayedLevel> level_;
     std::string error_; // shown while not empty
-    std::optional<std::filesystem::file_time_type> seenTime_;
+    std::vector<FileStamp> seen_; // the watched files as last seen
     double nextWatch_ = 0.0;
     int doorsSeen_ = 0;
 

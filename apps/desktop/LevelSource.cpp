@@ -68,12 +68,31 @@ content::Level loadLevel(const LevelSource& source, std::uint64_t seed) {
     return content::loadLevel(source.files, source.path, options);
 }
 
-std::optional<std::filesystem::file_time_type> modificationTime(const LevelSource& source) {
-    if (source.file.empty()) return std::nullopt;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(source.file, error);
-    if (error) return std::nullopt;
-    return time;
+void watchReferences(LevelSource& source, const content::Level& level) {
+    source.watched.clear();
+    const auto* disk = dynamic_cast<const content::FilesystemSource*>(level.files.get());
+    if (source.file.empty() || !disk || !level.map) return;
+    for (const std::string& file : content::referencedFiles(*level.map)) source.watched.push_back(disk->root() / file);
+}
+
+std::vector<FileStamp> fileStamps(const LevelSource& source) {
+    std::vector<FileStamp> stamps;
+    if (source.file.empty()) return stamps;
+    const auto stamp = [&](const std::filesystem::path& file) {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(file, error);
+        stamps.push_back({file, error ? std::nullopt : std::optional(time)});
+    };
+    stamp(source.file);
+    for (const std::filesystem::path& file : source.watched) stamp(file);
+    return stamps;
+}
+
+std::filesystem::path changedFile(const std::vector<FileStamp>& before, const std::vector<FileStamp>& now) {
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (i >= before.size() || before[i] != now[i]) return now[i].file;
+    if (before.size() > now.size()) return before[now.size()].file;
+    return {};
 }
 
 } // namespace ledge::play

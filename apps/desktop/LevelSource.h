@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ledge::play {
 
@@ -17,6 +18,9 @@ struct LevelSource {
     std::string builtin;                         // a built-in level's name, or empty
     std::shared_ptr<content::FileSource> files;  // with `path`: a map inside these files
     std::string path;
+    // With `file`: the files on disk the map refers to (tilesets, pictures, templates, animation
+    // data) as of its last good load, watched along with the map.
+    std::vector<std::filesystem::path> watched;
 
     // The file's path, the level's name or the map's path, for messages.
     std::string describe() const;
@@ -34,7 +38,21 @@ std::optional<LevelSource> nextLevelSource(const LevelSource& current, const con
 // Builds the level; throws (content::LoadError and others) with a message naming the file.
 content::Level loadLevel(const LevelSource& source, std::uint64_t seed);
 
-// The file's last modification time; nothing for levels not on disk or a file that cannot be read.
-std::optional<std::filesystem::file_time_type> modificationTime(const LevelSource& source);
+// Remembers the files on disk that `level`, loaded from `source`, refers to: a change to a
+// tileset, a picture or a template then reloads the level as a change to the map does.
+void watchReferences(LevelSource& source, const content::Level& level);
+
+// A watched file and its last modification time (none: missing or unreadable).
+struct FileStamp {
+    std::filesystem::path file;
+    std::optional<std::filesystem::file_time_type> time;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The map file, then every watched file, with their times; empty for levels not on disk.
+std::vector<FileStamp> fileStamps(const LevelSource& source);
+
+// The first file whose stamp differs between the two lists; empty when they agree.
+std::filesystem::path changedFile(const std::vector<FileStamp>& before, const std::vector<FileStamp>& now);
 
 } // namespace ledge::play

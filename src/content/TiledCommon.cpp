@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace ledge::content {
 
@@ -53,6 +54,43 @@ std::vector<const Layer*> allLayers(const Map& map) {
         if (layer.kind == LayerKind::Group) stack.push_back({&layer.layers, 0});
     }
     return out;
+}
+
+namespace {
+
+void addFileProperties(const Properties& properties, std::set<std::string>& out) {
+    for (const Property& p : properties) {
+        if (p.type == PropertyType::File && !p.stringValue.empty()) out.insert(p.stringValue);
+        addFileProperties(p.members, out);  // class members nest as deep as the load allowed
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> referencedFiles(const Map& map) {
+    std::set<std::string> files;
+    addFileProperties(map.properties, files);
+    for (const MapTileset& mt : map.tilesets) {
+        if (!mt.tileset) continue;
+        const Tileset& ts = *mt.tileset;
+        if (!ts.source.empty()) files.insert(ts.source);
+        if (!ts.image.source.empty()) files.insert(ts.image.source);
+        addFileProperties(ts.properties, files);
+        for (const Tile& t : ts.tiles) {
+            if (!t.image.source.empty()) files.insert(t.image.source);
+            addFileProperties(t.properties, files);
+        }
+    }
+    for (const Layer* layer : allLayers(map)) {
+        addFileProperties(layer->properties, files);
+        if (!layer->image.source.empty()) files.insert(layer->image.source);
+        for (const Object& o : layer->objects) {
+            addFileProperties(o.properties, files);
+            if (!o.templatePath.empty()) files.insert(o.templatePath);
+        }
+    }
+    files.erase(map.path);
+    return {files.begin(), files.end()};
 }
 
 }  // namespace ledge::content

@@ -196,4 +196,9 @@ struct Map {
 /// Every layer of the map, depth-first in file order (a group before its children).
 std::vector<const Layer*> allLayers(const Map& map);
 
+/// Every file the map refers to (tileset files and pictures, tile and image layer pictures,
+/// templates, file properties of the map, its layers, objects, tilesets and tiles), as
+/// root-relative paths, sorted and without repeats; the map's own path left out.
+std::vector<std::string> referencedFiles(const Map& map);
+
 }  // namespace ledge::content

@@ -69,8 +69,9 @@ bad-level)
   ;;
 reload)
   play=$1 level=$2
-  # The window watches its map: a broken save shows the error (the old level keeps running), the
-  # fixed file is played again, and quitting while an error shows gives a non-zero status.
+  # The window watches its map and the files it refers to: a broken save shows the error (the old
+  # level keeps running), the fixed file is played again, a touched tileset reloads the level, and
+  # quitting while an error shows gives a non-zero status.
   cp -r "$(dirname "$level")/." "$work/"
   map="$work/$(basename "$level")"
   cp "$map" "$work/good"
@@ -85,6 +86,11 @@ reload)
   touch -d '+4 seconds' "$map"
   sleep 2.5
   [ "$(grep -c '^playing' "$work/out.log")" -ge 2 ] || { kill "$pid"; echo "the fixed map was not reloaded"; cat "$work/out.log" "$work/err.log"; exit 1; }
+  # A file the map refers to is watched too.
+  touch -d '+5 seconds' "$work/tiles.tsx"
+  sleep 2.5
+  grep -q "tiles.tsx changed, reloading" "$work/out.log" || { kill "$pid"; echo "the tileset's change was not seen"; cat "$work/out.log"; exit 1; }
+  [ "$(grep -c '^playing' "$work/out.log")" -ge 3 ] || { kill "$pid"; echo "the level was not reloaded for its tileset"; cat "$work/out.log" "$work/err.log"; exit 1; }
   printf 'still not a map' >"$map"
   touch -d '+6 seconds' "$map"
   sleep 2.5

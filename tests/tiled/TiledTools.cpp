@@ -31,23 +31,6 @@ std::string readFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-void addFileProperties(const content::Properties& properties, std::set<std::string>& out) {
-    for (const content::Property& p : properties) {
-        if (p.type == content::PropertyType::File && !p.stringValue.empty()) out.insert(p.stringValue);
-        addFileProperties(p.members, out);
-    }
-}
-
-void addLayerFiles(const content::Layer& layer, std::set<std::string>& out) {
-    addFileProperties(layer.properties, out);
-    if (!layer.image.source.empty()) out.insert(layer.image.source);
-    for (const content::Object& o : layer.objects) {
-        addFileProperties(o.properties, out);
-        if (!o.templatePath.empty()) out.insert(o.templatePath);
-    }
-    for (const content::Layer& child : layer.layers) addLayerFiles(child, out);
-}
-
 } // namespace
 
 std::filesystem::path sourceDir() {
@@ -106,25 +89,6 @@ std::filesystem::path Scratch::write(const std::string& name, const std::string&
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
     return p;
-}
-
-std::vector<std::string> referencedFiles(const content::Map& map) {
-    std::set<std::string> files;
-    addFileProperties(map.properties, files);
-    for (const content::MapTileset& mt : map.tilesets) {
-        if (!mt.tileset) continue;
-        const content::Tileset& ts = *mt.tileset;
-        if (!ts.source.empty()) files.insert(ts.source);
-        if (!ts.image.source.empty()) files.insert(ts.image.source);
-        addFileProperties(ts.properties, files);
-        for (const content::Tile& t : ts.tiles) {
-            if (!t.image.source.empty()) files.insert(t.image.source);
-            addFileProperties(t.properties, files);
-        }
-    }
-    for (const content::Layer& layer : map.layers) addLayerFiles(layer, files);
-    files.erase(map.path);
-    return {files.begin(), files.end()};
 }
 
 } // namespace ledge::tiledtest

@@ -41,10 +41,7 @@ private:
     std::filesystem::path path_;
 };
 
-// Every file a map refers to (tileset files and images, tile and image layer images, file
-// properties of the map, its layers, objects, tilesets and tiles), as paths relative to the map's
-// folder, sorted and without repeats.
-std::vector<std::string> referencedFiles(const content::Map& map);
+using content::referencedFiles;
 
 } // namespace ledge::tiledtest
 
