@@ -237,14 +237,18 @@ TEST(Emit, NothingForAnAmountBelowOne) {
     }
 }
 
-TEST(Emit, ZeroRangePlacesEveryCopyAtThePosition) {
+TEST(Emit, ZeroRangePlacesEveryCopyAtThePositionUnturned) {
     Scene scene;
     GameManager& gm = addManager(scene);
     ParticleTemplate t = makeTemplate(scene, {0, 0}, 1.0f);
+    t.object->setRotation(90.0f); // a template turned in the level data
     gm.Emit(t.object, 4, {7, -3}, {0, 0});
     std::vector<GameObject*> copies = copiesOf(scene, t);
     ASSERT_EQ(copies.size(), 4u);
-    for (GameObject* c : copies) EXPECT_EQ(c->position(), (Vec3{7, -3, 0}));
+    for (GameObject* c : copies) {
+        EXPECT_EQ(c->position(), (Vec3{7, -3, 0}));
+        EXPECT_EQ(c->rotation(), 0.0f);
+    }
 }
 
 TEST(Emit, DrawsXThenYForEachCopy) {
