@@ -163,7 +163,6 @@ class Player : public Actor {
     bool ladderSearch();
     bool ledgeSearch();
     void emitDust(const Ref<GameObject>& particle, int amount, Vec2 position, Vec2 range);
-    void playAnimation(const char* state);
 
     // ---- private run-time fields, in declaration order
     float respawnTimer = 0.0f;
@@ -193,6 +192,7 @@ class Player : public Actor {
 
     // ---- our own bookkeeping
     Vec2 activationPosition_; // where a respawn glides back to when no spawn point exists
+    const char* restartClip = nullptr; // an attack's clip to play from its start in this frame's sprite step
 };
 
 } // namespace ledge

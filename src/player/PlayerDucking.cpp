@@ -45,13 +45,15 @@ void Player::DuckingUpdate() {
 }
 
 // Entering an attack restarts its clip even if the animator still shows it, so the clip's closing
-// event (PlayerBackToNormalState) always comes and the player cannot stay in the attack.
+// event (PlayerBackToNormalState) always comes and the player cannot stay in the attack. The
+// restart waits for the sprite step at the end of the frame, where every other clip starts, so the
+// clip's events keep their frames.
 void Player::AttackEnter() {
-    playAnimation("Attack");
+    restartClip = "Attack";
 }
 
 void Player::BowAttackEnter() {
-    playAnimation("Shoot");
+    restartClip = "Shoot";
 }
 
 void Player::AttackUpdate() {

@@ -1,6 +1,9 @@
 // The player's picture, brought up to date after it moved: squash and stretch eases back to (1, 1)
 // by 0.04 per frame (held during a dash), the whole player is mirrored to face its Facing, and the
-// animation state that fits its state and motion is played unless it already shows.
+// animation state that fits its state and motion is played unless it already shows (an attack
+// just entered plays its clip from the start in any case).
+#include <string_view>
+
 #include "kinematics/Calc.h"
 #include "platform/GameObject.h"
 #include "player/Player.h"
@@ -44,6 +47,8 @@ void Player::UpdateSprite() {
     const Vec3 facing(static_cast<float>(sign(Facing)), own.y, own.z);
     if (own != facing) gameObject().setLocalScale(facing);
 
+    const char* restart = restartClip;
+    restartClip = nullptr;
     Animator* a = animator.get();
     if (!a) {
         logOnce(1, "The player has no animator");
@@ -51,14 +56,7 @@ void Player::UpdateSprite() {
     }
     if (isIn(States::LadderClimb)) a->setFloat("LadderSpeed", static_cast<float>(moveY));
     const char* wanted = animationFor(*this);
-    if (!a->isInState(wanted)) a->play(wanted);
-}
-
-void Player::playAnimation(const char* state) {
-    if (Animator* a = animator.get())
-        a->play(state);
-    else
-        logOnce(1, "The player has no animator");
+    if (!a->isInState(wanted) || (restart && std::string_view(restart) == wanted)) a->play(wanted);
 }
 
 } // namespace ledge

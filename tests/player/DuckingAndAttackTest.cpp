@@ -119,8 +119,9 @@ TEST(PlayerDucking, SwapsBoxesOnlyWhenThePlayerHasBoth) {
     EXPECT_FALSE(two.p.duckBox->enabled);
 }
 
-// The scenario's attack clips are 0.4 s long; their closing event comes in the frame in which the
-// clip time summed from 1/60 s steps first reaches 0.4.
+// The scenario's attack clips are 0.4 s long. A clip starts at the end of the frame that enters
+// the attack and runs on from the next one; its closing event comes in the frame in which the clip
+// time summed from 1/60 s steps first reaches 0.4.
 int framesToEndOfClip() {
     float t = 0.0f;
     int frames = 0;
@@ -141,7 +142,7 @@ TEST(PlayerAttack, EachAttackLastsUntilItsClipEnds) {
         OnPlatform o('#');
         const int frames = framesToEndOfClip();
         ASSERT_EQ(frames, 24);
-        for (int k = 1; k < frames; ++k) {
+        for (int k = 0; k < frames; ++k) { // the entry frame, then 23 of the clip's 24 steps
             o.p.step(c.press);
             ASSERT_EQ(o.p.last().stateName, c.state) << k;
             EXPECT_EQ(o.p.last().animation, c.clip);
