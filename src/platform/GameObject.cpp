@@ -113,10 +113,10 @@ void GameObject::transformChanged() {
 
 bool GameObject::callAll(std::string_view operation, const EventArg& arg, std::string_view componentType) {
     bool any = false;
-    // Index loop: an operation may add components.
+    // Index loop: an operation may add components. Disabled components are called too: only the
+    // frame and late phases skip them.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (!c->enabled) continue;
         if (!componentType.empty() && componentType != c->typeName()) continue;
         any = c->call(operation, arg) || any;
     }

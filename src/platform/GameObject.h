@@ -101,7 +101,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
-    // Calls a named operation on every enabled component that has it; returns whether any did.
+    // Calls a named operation on every component that has it, enabled or not (as event lists and
+    // animation events do); returns whether any did.
     // `componentType` limits the call to components of that class name when not empty.
     bool callAll(std::string_view operation, const EventArg& arg, std::string_view componentType = {});
 

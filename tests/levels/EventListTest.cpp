@@ -9,6 +9,7 @@
 #include "platform/Collider.h"
 #include "platform/Overlay.h"
 #include "platform/Sprite.h"
+#include "presentation/SpriteFlasher.h"
 #include "player/Player.h"
 #include "solids/FallingPlatform.h"
 
@@ -107,10 +108,13 @@ TEST(EventLists, DeadEnemyIsRemovedAndItsSpriteFlashes) {
     GameObject& worm = named(l, "w");
     Health& health = *worm.getComponent<Health>();
     const SpriteRenderer& sprite = *worm.findChild("Sprite")->getComponent<SpriteRenderer>();
+    // Lists reach disabled components too; only the frame phases skip them.
+    worm.findChild("Sprite")->getComponent<SpriteFlasher>()->enabled = false;
     health.TakeDamage(1);
     run(l, 1);
     EXPECT_EQ(sprite.getFloat("_FlashAmount"), 0.5f);
     run(l, 40);
+    EXPECT_EQ(sprite.getFloat("_FlashAmount"), 0.0f);
     health.TakeDamage(1);
     run(l, 70); // DieEventsAfterTime
     EXPECT_TRUE(worm.getComponent<WormEnemy>()->isIn(WormEnemy::States::Death));
