@@ -1,6 +1,8 @@
 #include "combat/Health.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "platform/Scene.h"
 #include "presentation/PixelCameraController.h"
@@ -39,9 +41,19 @@ bool Health::call(std::string_view operation, const EventArg& arg) {
     return true;
 }
 
+namespace {
+
+// Sums of hit points in 64 bits, brought back into the 32-bit range: a designer's "huge" amount
+// must not wrap around into a death or a negative heal.
+int saturated(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 bool Health::TakeDamage(int amount) {
     if (dead || invincible) return false;
-    health = std::max(0, health - amount);
+    health = saturated(std::max<std::int64_t>(0, std::int64_t{health} - amount));
     OnTakeDamageEvent.invoke();
     if (health <= 0) {
         Die();
@@ -59,7 +71,7 @@ bool Health::TakeHeal(int amount) {
     if (dead) return false;
     // At or above the ceiling a heal changes nothing (it must never lower an over-healed value).
     if (health >= maxHealth) return false;
-    health = std::min(maxHealth, health + amount);
+    health = saturated(std::min<std::int64_t>(maxHealth, std::int64_t{health} + amount));
     OnTakeHealEvent.invoke();
     if (auto* cam = PixelCameraController::instance(scene())) cam->Shake(0.1f);
     return true;

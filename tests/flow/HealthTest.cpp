@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "FlowWorld.h"
 #include "combat/Health.h"
 
@@ -58,6 +60,7 @@ TEST(Health, AcceptedHits) {
         {"negative hit raises health with no ceiling", 3, -2, false, 5, false, false, 0.15f},
         {"lethal hit: no invincibility, the death shake", 3, 5, true, 0, true, false, 0.25f},
         {"no max health: the first hit of any amount kills", 0, 0, false, 0, true, false, 0.25f},
+        {"the largest negative hit saturates instead of wrapping", 3, INT_MIN, false, INT_MAX, false, false, 0.15f},
     };
     for (const Case& c : cases) {
         Target t(c.maxHealth);
@@ -108,6 +111,7 @@ TEST(Health, Heals) {
         {"at full health", 3, false, 1, false, 3},
         {"above max after a negative hit: unchanged", 5, false, 1, false, 5},
         {"dead, even below max", 1, true, 1, false, 1},
+        {"the largest heal fills to max instead of wrapping", 1, false, INT_MAX, true, 3},
     };
     for (const Case& c : cases) {
         Target t;
