@@ -584,6 +584,8 @@ void addActorFields(std::vector<FieldDef>& out) {
     out.push_back(field<C>("oneway_layer", static_cast<LayerMask C::*>(&Actor::oneway_layer), "layers of one-way platforms"));
     out.push_back(field<C>("ladder_layer", static_cast<LayerMask C::*>(&Actor::ladder_layer), "layers of ladder areas"));
     out.push_back(field<C>("canPushBlock", static_cast<bool C::*>(&Actor::canPushBlock), "horizontal movement may push push blocks"));
+    out.push_back(componentRef<Collider>("myCollider", static_cast<Ref<Collider> C::*>(&Actor::myCollider), "Collider",
+                                         "collider whose box every probe is built from (else the object's own)", false));
 }
 
 template <class C>
