@@ -131,9 +131,19 @@ void Scene::registerCollider(Collider* c) {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
+void Scene::setDeltaTime(float dt) {
+    timeBase_ = time_;
+    frameBase_ = frame_;
+    dt_ = dt;
+}
+
+double Scene::timeOfFrame(std::uint64_t frame) const {
+    return timeBase_ + static_cast<double>(frame - frameBase_) * static_cast<double>(dt_);
+}
+
 void Scene::step() {
     inFrame_ = true;
-    time_ = static_cast<double>(frame_) * static_cast<double>(dt_);
+    time_ = timeOfFrame(frame_);
     runCreation();
     activatePending();
     framePhase();
@@ -145,7 +155,7 @@ void Scene::step() {
     ++frame_;
     // Between frames, time and frame number name the coming frame, so work scheduled from outside
     // the loop counts from there.
-    time_ = static_cast<double>(frame_) * static_cast<double>(dt_);
+    time_ = timeOfFrame(frame_);
     inFrame_ = false;
 }
 

@@ -88,8 +88,10 @@ public:
     // ---- the frame
     void step();
     float deltaTime() const { return dt_; }
-    void setDeltaTime(float dt) { dt_ = dt; }
-    // Game time of the current frame: frame number times the frame time.
+    // A new frame time applies from the coming frame on; the game time so far is kept.
+    void setDeltaTime(float dt);
+    // Game time of the current frame: the sum of the frame times before it (with one frame time
+    // throughout, frame number times frame time).
     double time() const { return time_; }
     // Number of the current frame (0 for the first frame stepped).
     std::uint64_t frame() const { return frame_; }
@@ -176,6 +178,7 @@ private:
     void createTree(GameObject& root);
     void copyTree(const GameObject& source, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made);
     void activatePending();
+    double timeOfFrame(std::uint64_t frame) const;
     void framePhase();
     void resumeSequences();
     void runDelayedCalls();
@@ -212,6 +215,9 @@ private:
     HostPage* host_ = &noHost_;
     float dt_ = kFrameTime;
     double time_ = 0.0;
+    // Where the current frame time took over: game time and frame number then.
+    double timeBase_ = 0.0;
+    std::uint64_t frameBase_ = 0;
     std::uint64_t frame_ = 0;
     int targetFrameRate_ = 0;
     bool inFrame_ = false;

@@ -123,6 +123,16 @@ TEST(Scene, SequenceWaitsFollowTheFixedStep) {
     }
 }
 
+TEST(Scene, ANewFrameTimeKeepsTheGameTimeSoFar) {
+    Scene scene;
+    for (int i = 0; i < 60; ++i) scene.step();
+    EXPECT_EQ(scene.time(), 60.0 * static_cast<double>(Scene::kFrameTime));
+    scene.setDeltaTime(1.0f / 30.0f);
+    EXPECT_EQ(scene.time(), 60.0 * static_cast<double>(Scene::kFrameTime)) << "the coming frame still starts there";
+    for (int i = 0; i < 30; ++i) scene.step();
+    EXPECT_NEAR(scene.time(), 2.0, 1e-6); // one second at each rate
+}
+
 TEST(Scene, SequenceEndsWithItsObject) {
     Scene scene;
     GameObject& o = scene.createObject("o");
