@@ -672,6 +672,12 @@ std::vector<ComponentDef> buildTable() {
         f.push_back(requiredField("SpriteHolder", &Player::SpriteHolder, "the child object that carries the sprite"));
         f.push_back(templateField("DustParticle", &Player::DustParticle, "particle template of the jump dust"));
         f.push_back(templateField("DashDustParticle", &Player::DashDustParticle, "particle template of dash and wall-slide dust"));
+        f.push_back(componentRef<BoxCollider>("myNormalCollider", &Player::myNormalCollider, "BoxCollider",
+                                              "the standing box (the prefab's own 8 x 14 box by default)", false));
+        f.push_back(componentRef<BoxCollider>("myDuckingCollider", &Player::myDuckingCollider, "BoxCollider",
+                                              "the box while ducking (the prefab's own low box by default)", false));
+        f.push_back(componentRef<Animator>("animator", &Player::animator, "Animator",
+                                           "the animation the sprite step plays (the prefab's sprite by default)", false));
         addActorFields<Player>(f);
         d.operations = {op("Die", "kills the player: it glides back to the respawn point"), op("Jump", "a ground jump"),
                         op("SpringBounce", "a spring's throw upward"), op("UseRefillDash", "gives a cooling dash back")};

@@ -148,20 +148,25 @@ TEST_P(Constructs, DefaultsFillTheGaps) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, Constructs, ::testing::Values("constructs.tmx", "constructs.tmj"));
 
-// An actor's probes may be built from another object's box; without the property, its own.
+// An actor's probes may be built from another object's box; without the property, its own. The
+// player's two boxes are references the level may set the same way.
 TEST(ActorFields, MyColliderNamesTheBoxTheProbesUse) {
     const std::string objects =
         "  <object id=\"1\" name=\"frame\" type=\"Solid\" x=\"80\" y=\"40\" width=\"32\" height=\"16\"/>\n"
         "  <object id=\"2\" name=\"crate\" type=\"PushBlock\" x=\"32\" y=\"64\" width=\"16\" height=\"16\">\n"
         "   <properties>\n    <property name=\"myCollider\" type=\"object\" value=\"1\"/>\n   </properties>\n"
         "  </object>\n"
-        "  <object id=\"3\" name=\"plain\" type=\"PushBlock\" x=\"48\" y=\"64\" width=\"16\" height=\"16\"/>\n";
+        "  <object id=\"3\" name=\"plain\" type=\"PushBlock\" x=\"48\" y=\"64\" width=\"16\" height=\"16\"/>\n"
+        "  <object id=\"4\" name=\"hero\" type=\"Player\" x=\"16\" y=\"80\">\n"
+        "   <properties>\n    <property name=\"myDuckingCollider\" type=\"object\" value=\"1\"/>\n   </properties>\n"
+        "   <point/>\n  </object>\n";
     content::Level l = loadInline(tmxMap(10, 6, floorLayer(10, 6) + objectLayer(objects)));
     l.scene->step();
     const GameObject& frame = named(l, "frame");
     EXPECT_EQ(named(l, "crate").getComponent<PushBlock>()->myCollider.get(), frame.getComponent<BoxCollider>());
     const GameObject& plain = named(l, "plain");
     EXPECT_EQ(plain.getComponent<PushBlock>()->myCollider.get(), plain.getComponent<BoxCollider>());
+    EXPECT_EQ(named(l, "hero").getComponent<Player>()->myDuckingCollider.get(), frame.getComponent<BoxCollider>());
 }
 
 } // namespace
