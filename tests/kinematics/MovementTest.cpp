@@ -107,6 +107,14 @@ TEST(PushBlock, GroundedPusherMovesOneUnitWithTheBlock) {
     EXPECT_TRUE(f.pusher->pushing);
 }
 
+TEST(PushBlock, APushedBlockClimbsAOneUnitStep) {
+    PushFixture f;
+    addBox(f.scene, {40.0f + 5.0f, 16.5f}, {10.0f, 1.0f}); // one unit high, against the block's right side
+    EXPECT_FALSE(f.pusher->MoveHExact(1));
+    EXPECT_EQ(f.block->gameObject().position().xy(), (Vec2{33.0f, 16.0f + 8.0f + 1.0f}));
+    EXPECT_EQ(x(*f.pusher), 21.0f);
+}
+
 TEST(PushBlock, BlockedOrAirbornePusherDoesNotPush) {
     {
         PushFixture f(false);
