@@ -241,6 +241,11 @@ void LevelBuilder::measure() {
     }
     height_ = bottom;
     level_.worldSize = {static_cast<float>(right - left), static_cast<float>(bottom - top)};
+    level_.parallaxOrigin = worldPoint(m.parallaxOriginX, m.parallaxOriginY);
+    if (!withinWorld(level_.parallaxOrigin)) {
+        level_.parallaxOrigin = worldPoint(0, 0);
+        error("map", "the parallax origin lies outside -16777216 to 16777216 units");
+    }
 }
 
 // ---- the map's own table ------------------------------------------------------------------------

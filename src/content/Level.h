@@ -82,6 +82,8 @@ struct Level {
     std::vector<TileLayerView> tileLayers;
     std::vector<ImageLayerView> imageLayers; // in draw order
     Vec2 worldSize;                     // map size in world units
+    Vec2 parallaxOrigin;                // world point layers with parallax scroll about (Tiled's
+                                        // parallax origin; the map's top-left corner by default)
     std::vector<std::string> warnings;  // level data that loads but plays wrongly
     std::string nextLevel;              // map a door leads to (map property "NextLevel"), if any
                                         // (a path in `files`: load it with loadLevel(files, nextLevel))

@@ -525,6 +525,8 @@ Map JsonReader::map(const json& root) {
     m.tileHeight = int32(root, "tileheight", 0, 1, side, true);
     m.infinite = boolean(root, "infinite", false);
     m.backgroundColor = color(root, "backgroundcolor");
+    m.parallaxOriginX = number(root, "parallaxoriginx", 0);
+    m.parallaxOriginY = number(root, "parallaxoriginy", 0);
     m.properties = properties(root);
     tilesetsOf(array(root, "tilesets", L.limits().maxTilesets), m.tilesets);
     layers(array(root, "layers", L.limits().maxLayers), m.layers, 0, m);

@@ -184,6 +184,7 @@ struct Map {
     std::int32_t tileWidth = 0, tileHeight = 0;  ///< pixels
     bool infinite = false;
     std::optional<Color> backgroundColor;
+    double parallaxOriginX = 0, parallaxOriginY = 0;  ///< pixels; layers with parallax scroll about it
     Properties properties;
     std::vector<MapTileset> tilesets;  ///< the map's own, in file order, then template-only ones
     std::vector<Layer> layers;         ///< top-level layers in file order (bottom first)

@@ -471,6 +471,8 @@ Map XmlReader::map(xml_node root) {
     m.tileHeight = int32(root, "tileheight", 0, 1, side, true);
     m.infinite = boolean(root, "infinite", false);
     m.backgroundColor = color(root, "backgroundcolor");
+    m.parallaxOriginX = number(root, "parallaxoriginx", 0);
+    m.parallaxOriginY = number(root, "parallaxoriginy", 0);
     m.properties = properties(root);
     tilesetsOf(root, m.tilesets);
     layers(root, m.layers, 0, m);

@@ -305,10 +305,12 @@ void SceneRenderer::drawMapLayers(Framebuffer& out, const View& view, bool foreg
 }
 
 SceneRenderer::View SceneRenderer::parallaxView(const View& view, Vec2 parallax) const {
-    // Parallax about the map's top-left corner, as Tiled shows it.
-    const float mapHeight = level_.worldSize.y;
+    // As Tiled shows it: the layer moves by (1 - factor) times the view's distance from the
+    // parallax origin, so it is seen from factor x centre + (1 - factor) x origin.
+    const Vec2 o = level_.parallaxOrigin;
     View v;
-    v.centre = Vec2{view.centre.x * parallax.x, mapHeight - (mapHeight - view.centre.y) * parallax.y};
+    v.centre = Vec2{parallax.x * view.centre.x + (1.0f - parallax.x) * o.x,
+                    parallax.y * view.centre.y + (1.0f - parallax.y) * o.y};
     v.left = floorToInt(v.centre.x) - kHalfViewWidth;
     v.bottom = floorToInt(v.centre.y) - kHalfViewHeight;
     v.top = v.bottom + kViewHeight;

@@ -138,7 +138,8 @@ std::string dump(const Properties& properties) {
 std::string dump(const Map& m, const DumpOptions& opt) {
     std::ostringstream o;
     o << "map " << m.width << "x" << m.height << " tiles " << m.tileWidth << "x" << m.tileHeight
-      << (m.infinite ? " infinite" : "") << " background " << color(m.backgroundColor) << "\n";
+      << (m.infinite ? " infinite" : "") << " background " << color(m.backgroundColor) << " parallax origin "
+      << m.parallaxOriginX << "," << m.parallaxOriginY << "\n";
     props(o, m.properties, "  ");
     for (const MapTileset& mt : m.tilesets) {
         const Tileset& t = *mt.tileset;

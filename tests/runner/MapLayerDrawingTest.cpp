@@ -22,10 +22,10 @@ namespace {
 using render::Color;
 
 // A 4 × 2 map of the 2-tile tileset; `layers` holds the layers in file order.
-std::string mapText(const std::string& layers) {
+std::string mapText(const std::string& layers, const std::string& attributes = {}) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="4" height="2"
-     tilewidth="16" tileheight="16" infinite="0" nextlayerid="9" nextobjectid="1">
+     tilewidth="16" tileheight="16" infinite="0" nextlayerid="9" nextobjectid="1" )" + attributes + R"(>
  <tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16" tilecount="2" columns="2">
   <image source="tiles.png" width="32" height="16"/>
  </tileset>
@@ -51,9 +51,9 @@ std::string foreground(const std::string& value, const std::string& type = "bool
     return "<property name=\"foreground\" type=\"" + type + "\" value=\"" + value + "\"/>";
 }
 
-content::Level load(const std::string& layers) {
+content::Level load(const std::string& layers, const std::string& mapAttributes = {}) {
     auto files = std::make_shared<content::MemorySource>();
-    files->add("map.tmx", mapText(layers));
+    files->add("map.tmx", mapText(layers, mapAttributes));
     files->add("tiles.png", pngBytes(tilesetPicture()));
     return content::loadLevel(files, "map.tmx");
 }
@@ -143,6 +143,21 @@ TEST(MapLayerDrawingTest, ImageLayersLieAmongTileLayersAndScrollWithTheirGroups)
     EXPECT_EQ(at(40, 2), kTile0) << "a foreground image over a sprite and a tile";
     EXPECT_EQ(at(120 + 20, 20), kTile1) << "the image scrolled by its parallax times its group's";
     EXPECT_EQ(at(20, 20), render::kBlack) << "no image where the layer would be without parallax";
+}
+
+TEST(MapLayerDrawingTest, ParallaxScrollsAboutTheMapsParallaxOrigin) {
+    // Origin (160, 8) in Tiled's pixels is world (160, 24) on this 32-unit-tall map. With the view
+    // centred there, a layer of any factor is seen as if it had none.
+    content::Level level = load(imageLayer(1, "Far", " parallaxx=\"0.5\" parallaxy=\"0.25\""),
+                                "parallaxoriginx=\"160\" parallaxoriginy=\"8\"");
+    EXPECT_EQ(level.parallaxOrigin, (Vec2{160.0f, 24.0f}));
+    PixelCameraController::instance(*level.scene)->gameObject().setPosition(Vec2{160.0f, 24.0f});
+    render::SceneRenderer renderer(level);
+    render::Framebuffer frame;
+    renderer.render(frame);
+    // The view's bottom is at 24 - 90 = -66: world (x, y) is screen (x, 113 - y).
+    EXPECT_EQ(frame.pixel(20, 113 - 20), kTile1) << "the picture where it lies in the map";
+    EXPECT_EQ(frame.pixel(100, 113 - 20), render::kBlack);
 }
 
 TEST(MapLayerDrawingTest, TheFlagIsABoolOfTileLayersImageLayersAndGroups) {
