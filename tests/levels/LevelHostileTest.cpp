@@ -107,6 +107,9 @@ const std::vector<HostileCase> kCases = {
      "object 'hero' (id 1)", "position or size lies outside -16777216 to 16777216 units"},
     {"ObjectTooLarge", "  <object id=\"1\" name=\"lift\" type=\"MovingPlatform\" x=\"0\" y=\"0\" width=\"1e9\" height=\"8\"/>\n",
      "object 'lift' (id 1)", "position or size lies outside"},
+    {"ImageLayerOffsetPastFloatRange", "", "layer 'Sky'", "offset puts the layer outside -16777216 to 16777216 units", "",
+     " <imagelayer id=\"5\" name=\"Sky\" offsetx=\"1e39\" offsety=\"0\">\n  <image source=\"tiles.png\" width=\"128\" "
+     "height=\"16\"/>\n </imagelayer>\n"},
     {"TileLayerOffsetPastFloatRange", "", "layer 'Far'", "offset puts the layer outside -16777216 to 16777216 units", "",
      " <layer id=\"5\" name=\"Far\" width=\"4\" height=\"3\" offsetx=\"1e39\">\n  <data encoding=\"csv\">\n0,0,0,0,\n0,0,0,0,\n0,0,0,0\n</data>\n </layer>\n"},
     {"ObjectLayerUnknownProperty", "", "layer 'Things' > property 'collision_layer'", "unknown layer property", "",
