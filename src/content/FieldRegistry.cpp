@@ -594,6 +594,8 @@ void addMovingSolidFields(std::vector<FieldDef>& out) {
     out.push_back(requiredField<C>("SpriteHolder", static_cast<Ref<GameObject> C::*>(&MovingSolid::SpriteHolder), "Squash & Stretch: the object that carries the sprite"));
     out.push_back(field<C>("bumper_layer", static_cast<LayerMask C::*>(&MovingSolid::bumper_layer), "Bumper Layer: colliders that turn the solid back"));
     out.push_back(field<C>("entities_layer", static_cast<LayerMask C::*>(&MovingSolid::entities_layer), "layers searched for actors to carry and shove"));
+    out.push_back(componentRef<Collider>("myCollider", static_cast<Ref<Collider> C::*>(&MovingSolid::myCollider), "Collider",
+                                         "the box that moves and is probed (else the object's own)", false));
 }
 
 FieldDef objectField(std::string name, FieldType type, std::string description,
@@ -710,6 +712,10 @@ std::vector<ComponentDef> buildTable() {
         d.fields.push_back(field("isTriggered", &FallingPlatform::isTriggered, "already set off (never falls until reset)"));
         d.fields.push_back(field("timeBeforeFalling", &FallingPlatform::timeBeforeFalling, "seconds between the trigger and the fall"));
         d.fields.push_back(field("destroyAfterTime", &FallingPlatform::destroyAfterTime, "length of the fall sequence's last wait, s"));
+        d.fields.push_back(componentRef<BoxCollider>("myCollider", &FallingPlatform::myCollider, "BoxCollider",
+                                                     "the box the fall disables (else the object's own)", false));
+        d.fields.push_back(componentRef<Animator>("myAnimator", &FallingPlatform::myAnimator, "Animator",
+                                                  "plays \"Fall\" and \"Idle\" (else the object's own or a child's)", false));
         d.operations = {op("Start Falling", "starts the fall"), op("startFalling", "starts the fall"),
                         op("Reset Platform", "puts the platform back"), op("ResetPlatform", "puts the platform back")};
         t.push_back(std::move(d));
@@ -729,6 +735,8 @@ std::vector<ComponentDef> buildTable() {
         ComponentDef d{"Checkpoint", "becomes the respawn point when touched", {}, {}, maker<Checkpoint>()};
         d.fields.push_back(field("SpawnPoint", &Checkpoint::SpawnPoint, "where the player respawns (the prefab's point above the checkpoint's floor)"));
         d.fields.push_back(field("Pickable", &Checkpoint::Pickable, "can still be activated"));
+        d.fields.push_back(componentRef<Animator>("myAnimator", &Checkpoint::myAnimator, "Animator",
+                                                  "plays \"Enabled\" and \"Disabled\" (else the object's own or a child's)", false));
         d.operations = {op("SetAsActive", "makes it the active checkpoint"), op("SetActivableCheckpoint", "shows it as not active")};
         t.push_back(std::move(d));
     }
@@ -740,6 +748,8 @@ std::vector<ComponentDef> buildTable() {
     {
         ComponentDef d{"Spike", "kills a player moving against its points", {}, {}, maker<Spike>()};
         d.fields.push_back(field("direction", &Spike::direction, "the side the points face", "Spike.Directions"));
+        d.fields.push_back(componentRef<SpriteRenderer>("Sprite", &Spike::Sprite, "SpriteRenderer",
+                                                        "the picture the set-up turns (else the object's own)", false));
         d.operations = {op("DelayedStart", "orients the spike"), opEnum("SetUp", "Spike.Directions", "orients the spike for a direction")};
         t.push_back(std::move(d));
     }
@@ -751,6 +761,8 @@ std::vector<ComponentDef> buildTable() {
     }
     {
         ComponentDef d{"Refill", "gives a cooling dash back", {}, {}, maker<Refill>()};
+        d.fields.push_back(componentRef<SpriteRenderer>("Sprite", &Refill::Sprite, "SpriteRenderer",
+                                                        "shown while available (else the object's own)", false));
         d.operations = {op("Respawn", "makes the refill available again")};
         t.push_back(std::move(d));
     }
@@ -809,6 +821,8 @@ std::vector<ComponentDef> buildTable() {
         f.push_back(field("moveY", &WallCrawlerEnemy::moveY, "travel along a wall: -1 (down), 0, 1 (up)"));
         f.push_back(field("Facing", &WallCrawlerEnemy::Facing, "mirroring of the sprite", "Facings"));
         f.push_back(requiredField("SpriteHolder", &WallCrawlerEnemy::SpriteHolder, "the child object that carries the sprite"));
+        f.push_back(componentRef<Animator>("animator", &WallCrawlerEnemy::animator, "Animator",
+                                           "plays \"Normal\" and \"Death\" (the prefab's sprite by default)", false));
         addActorFields<WallCrawlerEnemy>(f);
         d.operations = {op("Die", "stops the crawler for good")};
         t.push_back(std::move(d));
@@ -825,6 +839,8 @@ std::vector<ComponentDef> buildTable() {
         f.push_back(field("AirMult", &WormEnemy::AirMult, "kept for the level data; nothing reads it"));
         f.push_back(field("Facing", &WormEnemy::Facing, "mirroring of the sprite", "Facings"));
         f.push_back(requiredField("SpriteHolder", &WormEnemy::SpriteHolder, "the child object that carries the sprite"));
+        f.push_back(componentRef<Animator>("animator", &WormEnemy::animator, "Animator",
+                                           "plays \"Idle\", \"Run\" and \"Death\" (the prefab's sprite by default)", false));
         addActorFields<WormEnemy>(f);
         d.operations = {op("Die", "stops the worm for good")};
         t.push_back(std::move(d));
@@ -854,6 +870,8 @@ std::vector<ComponentDef> buildTable() {
         f.push_back(field("Life", &Particle::Life, "seconds to live (0 or less: forever)"));
         f.push_back(field("startingColor", &Particle::startingColor, "colour at the start of the life"));
         f.push_back(field("finalColor", &Particle::finalColor, "colour at the end of the life"));
+        f.push_back(componentRef<SpriteRenderer>("spriteRenderer", &Particle::spriteRenderer, "SpriteRenderer",
+                                                 "the sprite that fades (else the object's own)", false));
         d.operations = {op("DestroyMe", "removes the particle")};
         t.push_back(std::move(d));
     }
@@ -874,6 +892,8 @@ std::vector<ComponentDef> buildTable() {
         ComponentDef d{"UIHealthBar", "the heart display", {}, {}, maker<UIHealthBar>()};
         d.fields.push_back(field("redHeart", &UIHealthBar::redHeart, "picture of a full heart"));
         d.fields.push_back(field("greyHeart", &UIHealthBar::greyHeart, "picture of an empty heart"));
+        d.fields.push_back(componentRef<OverlayGroup>("myCG", &UIHealthBar::myCG, "OverlayGroup",
+                                                      "the group whose opacity shows and hides the bar (else the object's own)", false));
         d.operations = {opInt("setHealthBar", "shows this many full hearts"), op("SetVisible", "shows the bar"),
                         op("SetInVisible", "hides the bar")};
         t.push_back(std::move(d));

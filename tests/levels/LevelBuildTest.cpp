@@ -3,14 +3,18 @@
 // lists bound, colliders on the right layers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LevelKit.h"
 #include "combat/Health.h"
 #include "content/Level.h"
 #include "content/Prefab.h"
+#include "enemies/WallCrawlerEnemy.h"
 #include "enemies/WormEnemy.h"
 #include "kinematics/PushBlock.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/Refill.h"
 #include "level/Spike.h"
 #include "platform/Collider.h"
 #include "player/Player.h"
@@ -167,6 +171,41 @@ TEST(ActorFields, MyColliderNamesTheBoxTheProbesUse) {
     const GameObject& plain = named(l, "plain");
     EXPECT_EQ(plain.getComponent<PushBlock>()->myCollider.get(), plain.getComponent<BoxCollider>());
     EXPECT_EQ(named(l, "hero").getComponent<Player>()->myDuckingCollider.get(), frame.getComponent<BoxCollider>());
+}
+
+// The references a component finds by itself at creation may be given by the level instead:
+// each row points one at the checkpoint "donor" (a box, and a sprite child with an animator).
+TEST(ComponentFields, FoundReferencesMayComeFromTheLevel) {
+    struct Row {
+        const char* type;
+        const char* field;
+        std::function<const Component*(const GameObject&)> read;
+    };
+    const Row rows[] = {
+        {"FallingPlatform", "myCollider", [](const GameObject& o) { return o.getComponent<FallingPlatform>()->myCollider.get(); }},
+        {"FallingPlatform", "myAnimator", [](const GameObject& o) { return o.getComponent<FallingPlatform>()->myAnimator.get(); }},
+        {"Checkpoint", "myAnimator", [](const GameObject& o) { return o.getComponent<Checkpoint>()->myAnimator.get(); }},
+        {"Spike", "Sprite", [](const GameObject& o) { return o.getComponent<Spike>()->Sprite.get(); }},
+        {"Refill", "Sprite", [](const GameObject& o) { return o.getComponent<Refill>()->Sprite.get(); }},
+        {"WormEnemy", "animator", [](const GameObject& o) { return o.getComponent<WormEnemy>()->animator.get(); }},
+        {"WallCrawlerEnemy", "animator", [](const GameObject& o) { return o.getComponent<WallCrawlerEnemy>()->animator.get(); }},
+        {"MovingPlatform", "myCollider", [](const GameObject& o) { return o.getComponent<MovingPlatform>()->myCollider.get(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.type) + "." + r.field);
+        const std::string objects =
+            "  <object id=\"1\" name=\"donor\" type=\"Checkpoint\" x=\"16\" y=\"64\" width=\"16\" height=\"32\"/>\n"
+            "  <object id=\"2\" name=\"taker\" type=\"" + std::string(r.type) + "\" x=\"96\" y=\"48\" width=\"32\" height=\"16\">\n"
+            "   <properties>\n    <property name=\"" + r.field + "\" type=\"object\" value=\"1\"/>\n   </properties>\n"
+            "  </object>\n";
+        content::Level l = loadInline(tmxMap(10, 6, floorLayer(10, 6) + objectLayer(objects)));
+        l.scene->step();
+        const Component* found = r.read(named(l, "taker"));
+        ASSERT_NE(found, nullptr);
+        const GameObject* owner = &found->gameObject();
+        while (owner && owner->name != "donor") owner = owner->parent();
+        EXPECT_NE(owner, nullptr) << "found on '" << found->gameObject().name << "', not in the donor";
+    }
 }
 
 } // namespace
