@@ -154,7 +154,6 @@ void Game::handleCommandKey(int scancode) {
         // The time spent paused is not owed to the logic.
         clock_.restart();
         break;
-    case SDL_SCANCODE_R: restartFromCheckpoint(); break;
     default: break;
     }
 }
@@ -178,13 +177,6 @@ void Game::followDoors() {
     }
     seen_ = fileStamps(*next);
     load(*next);
-}
-
-void Game::restartFromCheckpoint() {
-    if (!level_) return;
-    // Dying sends the player gliding back to the last checkpoint, exactly as a death in play does.
-    Player* player = level_->run().session().player();
-    if (player && !player->isIn(Player::States::Respawn)) player->Die();
 }
 
 void Game::watchFile(double now) {

@@ -1,8 +1,9 @@
 #pragma once
 // The window's loop: events, the file watch, the logic at a fixed 60 steps per second, drawing.
 //
-//   F11 full screen · P / Escape / pad Start pause · R restart from the last checkpoint (the player
-//   dies and glides back) · F3 debug layer · closing the window quits
+//   F11 full screen · P / Escape / pad Start pause · F3 debug layer · closing the window quits
+//   (R and pad Back, restart from the last checkpoint, are an input like the others: recorded and
+//   replayed)
 //
 // A level that fails to load shows its message in the window; when a reload of the watched file
 // fails the old level keeps running under the message. Doors load the map's next level, also while
@@ -40,7 +41,6 @@ class Game {
     void handleCommandKey(int scancode);
     void stepFrame();
     void followDoors();
-    void restartFromCheckpoint();
     void watchFile(double now);
     bool load(const LevelSource& source);
     void drawFrame();

@@ -23,9 +23,11 @@ template <typename Input> auto& field(Input& input, Button button) {
     case Button::Roar:
         return input.roar;
     case Button::Leap:
+        return input.leap;
+    case Button::Restart:
         break;
     }
-    return input.leap;
+    return input.restart;
 }
 
 } // namespace
@@ -57,9 +59,11 @@ std::string_view buttonName(Button button) {
     case Button::Roar:
         return "roar";
     case Button::Leap:
+        return "leap";
+    case Button::Restart:
         break;
     }
-    return "leap";
+    return "restart";
 }
 
 int horizontalAxis(const FrameInput& input) {

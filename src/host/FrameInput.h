@@ -6,12 +6,12 @@
 namespace ledge::host {
 
 // One of the controls a player holds; each maps to one field of FrameInput.
-enum class Button { Left, Right, Up, Down, Jump, Dash, Shoot, Roar, Leap };
+enum class Button { Left, Right, Up, Down, Jump, Dash, Shoot, Roar, Leap, Restart };
 
 // Every button, in the order scripts write them.
-inline constexpr std::array<Button, 9> kAllButtons{Button::Left,  Button::Right, Button::Up,
-                                                   Button::Down,  Button::Jump,  Button::Dash,
-                                                   Button::Shoot, Button::Roar,  Button::Leap};
+inline constexpr std::array<Button, 10> kAllButtons{Button::Left,  Button::Right, Button::Up,    Button::Down,
+                                                    Button::Jump,  Button::Dash,  Button::Shoot, Button::Roar,
+                                                    Button::Leap,  Button::Restart};
 
 // What is held during one logic frame. Presses are not stored: they follow from two consecutive
 // frames (see pressedSince), so a script or a recording of held states is all a replay needs.
@@ -25,6 +25,7 @@ struct FrameInput {
     bool shoot = false; // the bow
     bool roar = false;  // the melee attack
     bool leap = false;  // the game counts it like holding "Jump"
+    bool restart = false; // pressed: the player dies and glides back to the last checkpoint
 
     bool operator==(const FrameInput&) const = default;
 

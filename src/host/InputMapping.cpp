@@ -12,14 +12,14 @@ struct KeyBinding {
     Button button;
 };
 
-constexpr std::array<KeyBinding, 20> kKeyBindings{{
+constexpr std::array<KeyBinding, 21> kKeyBindings{{
     {"ArrowLeft", Button::Left},  {"ArrowRight", Button::Right}, {"ArrowUp", Button::Up},
     {"ArrowDown", Button::Down},  {"KeyA", Button::Left},        {"KeyD", Button::Right},
     {"KeyW", Button::Up},         {"KeyS", Button::Down},        {"Space", Button::Jump},
     {"KeyZ", Button::Jump},       {"KeyJ", Button::Jump},        {"KeyX", Button::Dash},
     {"ShiftLeft", Button::Dash},  {"ShiftRight", Button::Dash},  {"KeyK", Button::Dash},
     {"KeyC", Button::Roar},       {"KeyL", Button::Roar},        {"KeyV", Button::Shoot},
-    {"KeyI", Button::Shoot},      {"Numpad0", Button::Jump},
+    {"KeyI", Button::Shoot},      {"Numpad0", Button::Jump},     {"KeyR", Button::Restart},
 }};
 
 // tan(67.5°): a deflection holds a horizontal direction while |y| stays below this multiple of |x|,
@@ -46,7 +46,7 @@ std::optional<Button> buttonForPadButton(PadButton button) {
     case PadButton::DpadDown: return Button::Down;
     case PadButton::DpadLeft: return Button::Left;
     case PadButton::DpadRight: return Button::Right;
-    case PadButton::Back:
+    case PadButton::Back: return Button::Restart;
     case PadButton::Start:
     case PadButton::LeftStick:
     case PadButton::RightStick: return std::nullopt;

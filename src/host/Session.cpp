@@ -41,6 +41,8 @@ void Session::step() {
 
 void Session::feed(const FrameInput& held, const FrameInput& pressed) {
     if (Player* p = player()) {
+        // A restart is a death, as in play: the player glides back to the last checkpoint.
+        if (pressed.restart && !p->isIn(Player::States::Respawn)) p->Die();
         p->HorizontalInput = horizontalAxis(held);
         p->VerticalInput = verticalAxis(held);
         p->Shoot = held.shoot;

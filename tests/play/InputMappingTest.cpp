@@ -24,12 +24,13 @@ TEST(InputMappingTest, KeysMeanTheSameOnEveryFrontEnd) {
         {"ArrowLeft", Button::Left}, {"KeyA", Button::Left},   {"ArrowUp", Button::Up},
         {"KeyS", Button::Down},      {"Space", Button::Jump},  {"KeyZ", Button::Jump},
         {"KeyX", Button::Dash},      {"ShiftLeft", Button::Dash}, {"KeyC", Button::Roar},
-        {"KeyV", Button::Shoot},     {"KeyP", std::nullopt},   {"KeyR", std::nullopt},
+        {"KeyV", Button::Shoot},     {"KeyP", std::nullopt},   {"KeyR", Button::Restart},
         {"F11", std::nullopt},       {"", std::nullopt},       {"keya", std::nullopt},
     };
     for (const auto& [code, button] : cases) EXPECT_EQ(buttonForKey(code), button) << code;
     EXPECT_EQ(buttonForPadButton(PadButton::South), Button::Jump);
     EXPECT_EQ(buttonForPadButton(PadButton::DpadLeft), Button::Left);
+    EXPECT_EQ(buttonForPadButton(PadButton::Back), Button::Restart);
     EXPECT_EQ(buttonForPadButton(PadButton::Start), std::nullopt); // pause belongs to the front end
 }
 

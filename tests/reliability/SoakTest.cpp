@@ -162,13 +162,15 @@ TEST(Soak, RestlessInputsFollowTheSeed) {
     EXPECT_EQ(a.frameCount(), 10'000);
     EXPECT_EQ(a, host::restlessPlayer(3, 10'000));
     EXPECT_NE(a, host::restlessPlayer(4, 10'000));
-    // Restless: many spans, and every button held at some point.
+    // Restless: many spans, and every button of play held at some point (it never restarts: its
+    // deaths come from playing).
     EXPECT_GT(a.spans().size(), 400u);
     host::FrameInput any;
     for (const host::InputSpan& s : a.spans())
         for (host::Button b : host::kAllButtons)
             if (s.held.held(b)) any.set(b, true);
-    for (host::Button b : host::kAllButtons) EXPECT_TRUE(any.held(b)) << host::buttonName(b);
+    for (host::Button b : host::kAllButtons)
+        EXPECT_EQ(any.held(b), b != host::Button::Restart) << host::buttonName(b);
 
     const host::InputScript head = host::firstFrames(a, 1234);
     EXPECT_EQ(head.frameCount(), 1234);

@@ -125,5 +125,25 @@ TEST(SessionTest, CountsDeathsCheckpointsAndDoors) {
     EXPECT_EQ(session.player(), &t.player->player);
 }
 
+// "restart" is an input like the others, so a recording with restarts replays exactly: its press
+// kills the player (who then glides back), holding it does nothing more, and a press during the
+// glide is ignored.
+TEST(SessionTest, ARestartPressKillsThePlayerOnce) {
+    TestLevel t = makeTestLevel(kRoom);
+    t.scene().runCreation();
+    const host::InputScript script = host::parseInputScript("2\n5 restart\n1\n1 restart\n", "test");
+    host::Session session(t.scene(), script);
+    Player& player = t.player->player;
+    player.RespawnTime = 10.0f; // still gliding at the second press
+    std::vector<int> deathFrames;
+    for (int i = 0; i < 9; ++i) {
+        const bool before = player.isIn(Player::States::Respawn);
+        session.step();
+        if (!before && player.isIn(Player::States::Respawn)) deathFrames.push_back(i);
+    }
+    EXPECT_EQ(deathFrames, std::vector<int>{2}) << "held, then pressed again during the glide";
+    EXPECT_EQ(host::writeInputScript(script), "2\n5 restart\n1\n1 restart\n");
+}
+
 } // namespace
 } // namespace ledge::runner_test

@@ -15,7 +15,7 @@
   const level = params.get('level') || 'tour';
 
   // host::Button numbers, in the order of src/host/FrameInput.h.
-  const BUTTONS = { left: 0, right: 1, up: 2, down: 3, jump: 4, dash: 5, shoot: 6, roar: 7, leap: 8 };
+  const BUTTONS = { left: 0, right: 1, up: 2, down: 3, jump: 4, dash: 5, shoot: 6, roar: 7, leap: 8, restart: 9 };
 
   const ledge = {
     ready: false,

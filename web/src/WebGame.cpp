@@ -91,12 +91,6 @@ void WebGame::togglePause() {
     clock_.restart();
 }
 
-void WebGame::restartFromCheckpoint() {
-    if (!played_) return;
-    Player* player = played_->run.session().player();
-    if (player && !player->isIn(Player::States::Respawn)) player->Die();
-}
-
 std::int64_t WebGame::replay(const std::string& script, int stepsPerFrame) {
     host::InputScript parsed;
     try {

@@ -30,8 +30,6 @@ class WebGame {
     host::LiveInput& input() { return input_; }
     void togglePause();
     void toggleDebug() { debug_ = !debug_; }
-    // The player dies and glides back to the last checkpoint.
-    void restartFromCheckpoint();
     // Plays `script` (the level's demo script when empty) from a fresh load of the level,
     // `stepsPerFrame` logic frames per animation frame (0: in real time), then pauses. Returns the
     // script's frame count, or -1 when it cannot be read (the message is shown).

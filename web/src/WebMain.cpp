@@ -21,10 +21,9 @@ std::unique_ptr<ledge::web::WebGame> game;
 
 void frame() { game->frame(emscripten_get_now()); }
 
-// Keys the page keeps for itself (pause, restart, debug layer).
+// Keys the page keeps for itself (pause, debug layer).
 bool commandKey(const std::string& code) {
     if (code == "KeyP" || code == "Escape") game->togglePause();
-    else if (code == "KeyR") game->restartFromCheckpoint();
     else if (code == "F3") game->toggleDebug();
     else return false;
     return true;
@@ -53,6 +52,9 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     game->input().releaseAll();
     return EM_FALSE;
 }
+
+// The page's restart control is a source of its own, apart from keys and fingers.
+constexpr LiveInput::Source kRestartControl = 0x3000'0000; // past the key, pad and touch ranges
 
 LiveInput::Source touchSource(int pointerId) {
     return LiveInput::kTouchSources + (static_cast<LiveInput::Source>(pointerId) & 0x0FFF'FFFF);
@@ -89,8 +91,11 @@ EMSCRIPTEN_KEEPALIVE void ledge_toggle_pause() {
     if (game) game->togglePause();
 }
 
+// The page's restart control: a tap of the Restart button, so it is recorded like any input.
 EMSCRIPTEN_KEEPALIVE void ledge_restart() {
-    if (game) game->restartFromCheckpoint();
+    if (!game) return;
+    game->input().hold(kRestartControl, Button::Restart);
+    game->input().letGo(kRestartControl, Button::Restart);
 }
 
 // Replays an input script ("" for the level's demo) from a fresh load; see WebGame::replay.
