@@ -68,6 +68,7 @@ bool Game::load(const LevelSource& source) {
         clock_.restart();
         for (const std::string& warning : level_->level().warnings) std::cerr << "ledge-play: " << warning << "\n";
         std::cout << "playing " << source.describe() << "\n";
+        window_.setTitle("ledge - " + source.describe());
         return true;
     } catch (const std::exception& e) {
         error_ = e.what();

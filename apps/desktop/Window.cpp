@@ -20,6 +20,8 @@ using render::kViewWidth;
 
 } // namespace
 
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 Window::Window(const std::string& title, int scale) {
     // Nearest-neighbour scaling keeps every game pixel a sharp square.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -29,6 +29,7 @@ class Window {
     void present();
 
     void toggleFullscreen();
+    void setTitle(const std::string& title);
     // The SDL id of the window, to tell its events apart.
     unsigned id() const;
 
