@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,25 @@ TEST(WallCrawler, GoesOnceRoundAFreeStandingBlock) {
     EXPECT_EQ(c.moveY, 0);
     stepFrames(scene, 5);
     EXPECT_GT(pos(c).x, 64.0f) << "crawls on along the top";
+}
+
+// A corner move squashes the sprite to (1.2, 0.8) and starts the crawl over from rest: the squash
+// is gone five frames later and the full 70 units per second are reached in the fifth frame.
+TEST(WallCrawler, ACornerSquashesAndRestartsTheCrawl) {
+    Scene scene;
+    buildAsciiLevel(scene, kBlock);
+    WallCrawlerEnemy& c = addCrawler(scene, {72, 84}, {.moveX = 1});
+    for (int f = 0; f < 600 && c.state() != States::Right; ++f) scene.step();
+    ASSERT_EQ(c.state(), States::Right);
+    // Squashed in the frame handler, relaxed once already by the late step of the same frame.
+    EXPECT_FLOAT_EQ(c.SpriteScale.x, 1.2f - 0.04f);
+    EXPECT_FLOAT_EQ(c.SpriteScale.y, 0.8f + 0.04f);
+    for (int k = 1; k <= 5; ++k) {
+        scene.step();
+        EXPECT_EQ(c.state(), States::Right);
+        EXPECT_EQ(c.SpriteScale == (Vec2{1.0f, 1.0f}), k == 5) << "frame " << k;
+        EXPECT_EQ(std::fabs(c.Speed.y) == 70.0f, k == 5) << "frame " << k << ": " << c.Speed.y;
+    }
 }
 
 // A room whose inside runs from (16, 16) to (144, 80).
