@@ -21,6 +21,7 @@
 #include "kinematics/Actor.h"
 #include "level/GameManager.h"
 #include "platform/Collider.h"
+#include "platform/Sprite.h"
 #include "player/Player.h"
 #include "presentation/Particle.h"
 #include "presentation/PixelCameraController.h"
@@ -143,6 +144,7 @@ private:
     Inherited layerSettings(const Layer& layer, const Inherited& inherited, const std::string& place);
     void addTileLayer(const Layer& layer, const Inherited& settings, const std::string& place);
     void addImageLayer(const Layer& layer, const Inherited& settings, const std::string& place);
+    void showTile(GameObject& root, const Object& o, const Placement& at, const Inherited& settings);
     std::optional<int> tileCollisionLayer(TileRef ref);
     void addObject(const Object& o, const Layer& layer, const Inherited& settings, const std::string& layerPlace);
     Placement placementOf(const Object& o, const Layer& layer) const;
@@ -518,6 +520,7 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
     if (!placed) return error(place, "position or size lies outside -16777216 to 16777216 units");
     at.kind = kind;
     Pending& p = addBuilt(*prefab, at, &o, place);
+    showTile(*p.built.root, o, at, settings);
     // Known before any value is bound: template references to this object are checked against it.
     if (settings.isTemplate) p.built.root->isTemplate = true;
     for (const char* name : {"isTemplate", "GameObject.isTemplate"})
@@ -525,6 +528,25 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
             p.built.root->isTemplate = flag->boolValue;
     byId_[o.id] = p.built.root;
     if (!o.name.empty()) byName_[o.name].push_back(p.built.root);
+}
+
+// A tile object shows its tile as Tiled does (flips, size, the layer's look), unless its prefab
+// draws a picture of its own. Scene order is map order, so layers stack as in the editor.
+void LevelBuilder::showTile(GameObject& root, const Object& o, const Placement& at, const Inherited& settings) {
+    if (o.shape != ObjectShape::Tile || root.getComponentInChildren<SpriteRenderer>()) return;
+    const Tileset* ts = map_->tilesetOf(o.tile);
+    if (!ts) return;
+    GameObject& tile = scene().createObject("Tile", &root);
+    tile.setPosition(at.center);
+    SpriteRenderer& sprite = tile.addComponent<SpriteRenderer>();
+    sprite.image = "tileset:" + std::to_string(o.tile.tileset);
+    sprite.frame = static_cast<int>(o.tile.tile);
+    sprite.size = at.hasSize() ? at.size : Vec2{static_cast<float>(ts->tileWidth), static_cast<float>(ts->tileHeight)};
+    sprite.flipX = (o.tile.flags & FlipHorizontal) != 0;
+    sprite.flipY = (o.tile.flags & FlipVertical) != 0;
+    sprite.visible = settings.visible && o.visible;
+    sprite.color = settings.tint;
+    sprite.color.a *= static_cast<float>(settings.opacity);
 }
 
 LevelBuilder::Pending& LevelBuilder::addBuilt(const PrefabDef& prefab, const Placement& at, const Object* source,

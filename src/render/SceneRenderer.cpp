@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 
 // Screen mapping. The view's left, bottom and top edges are whole world units (the floor of the
@@ -96,6 +97,19 @@ Image decodeImage(const content::Level& level, const content::Image& image) {
             }
     }
     return decoded;
+}
+
+// The map's tileset number in a picture name "tileset:<n>" (what a tile object's sprite shows).
+std::optional<int> tilesetIndexIn(std::string_view name) {
+    constexpr std::string_view prefix = "tileset:";
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size() || name.size() > prefix.size() + 5)
+        return std::nullopt;
+    int index = 0;
+    for (const char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') return std::nullopt;
+        index = index * 10 + (c - '0');
+    }
+    return index;
 }
 
 // Layer colours of the debug view.
@@ -204,7 +218,10 @@ Vec2 SceneRenderer::viewCentre() const {
 const SceneRenderer::Picture& SceneRenderer::findPicture(std::string_view name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     Picture picture;
-    if (const SpriteSheet* sheet = findBuiltinSpriteSheet(name)) {
+    if (std::optional<int> index = tilesetIndexIn(name); index && level_.map &&
+                                                          *index < static_cast<int>(level_.map->tilesets.size())) {
+        picture.tileset = *index;
+    } else if (const SpriteSheet* sheet = findBuiltinSpriteSheet(name)) {
         picture.sheet = sheet;
     } else if (level_.map) {
         for (std::size_t i = 0; i < level_.map->tilesets.size(); ++i) {
@@ -241,7 +258,11 @@ bool SceneRenderer::pictureFrame(const Picture& picture, int frame, const Image*
         return rect.w > 0;
     }
     if (picture.tileset < 0 || frame < 0) return false;
-    return tileFrame(static_cast<std::size_t>(picture.tileset), static_cast<std::uint32_t>(frame), image, rect);
+    const auto tileset = static_cast<std::size_t>(picture.tileset);
+    std::uint32_t tile = static_cast<std::uint32_t>(frame);
+    // A tile with an animation shows its frames as on a tile layer.
+    if (tileset < tilesets_.size() && tilesets_[tileset]->animated) tile = animatedTile(*tilesets_[tileset]->tileset, tile, shownMs_);
+    return tileFrame(tileset, tile, image, rect);
 }
 
 bool SceneRenderer::tileFrame(std::size_t tileset, std::uint32_t tile, const Image*& image, Rect& rect) const {
@@ -277,6 +298,9 @@ void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) 
     out.clear(background);
     if (!level_.scene) return;
 
+    // The game time of the frame last stepped (between frames the scene names the coming one).
+    const double shown = level_.scene->time() - static_cast<double>(level_.scene->deltaTime());
+    shownMs_ = static_cast<std::uint64_t>(std::max(0.0, shown * 1000.0));
     const View view = makeView();
     drawMapLayers(out, view, false);
     collectSprites();
@@ -288,9 +312,6 @@ void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) 
 
 void SceneRenderer::drawMapLayers(Framebuffer& out, const View& view, bool foreground) {
     if (!level_.map) return;
-    // The game time of the frame last stepped (between frames the scene names the coming one).
-    const double shown = level_.scene->time() - static_cast<double>(level_.scene->deltaTime());
-    const auto ms = static_cast<std::uint64_t>(std::max(0.0, shown * 1000.0));
     // Image layers lie between tile layers in the map's order.
     std::size_t image = 0;
     const auto drawImagesUpTo = [&](std::size_t tileLayers) {
@@ -299,7 +320,7 @@ void SceneRenderer::drawMapLayers(Framebuffer& out, const View& view, bool foreg
     };
     for (std::size_t i = 0; i < level_.tileLayers.size(); ++i) {
         drawImagesUpTo(i);
-        if (level_.tileLayers[i].foreground == foreground) drawTileLayer(out, view, level_.tileLayers[i], ms);
+        if (level_.tileLayers[i].foreground == foreground) drawTileLayer(out, view, level_.tileLayers[i]);
     }
     drawImagesUpTo(level_.tileLayers.size());
 }
@@ -317,8 +338,7 @@ SceneRenderer::View SceneRenderer::parallaxView(const View& view, Vec2 parallax)
     return v;
 }
 
-void SceneRenderer::drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer,
-                                  std::uint64_t ms) {
+void SceneRenderer::drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer) {
     if (!layer.visible || !(layer.opacity > 0.0f) || layer.width <= 0 || layer.height <= 0) return;
     if (!(layer.cellSize.x > 0.0f) || !(layer.cellSize.y > 0.0f)) return;
     const View view = parallaxView(camera, layer.parallax);
@@ -350,7 +370,7 @@ void SceneRenderer::drawTileLayer(Framebuffer& out, const View& camera, const co
             if (ref.empty() || ref.tileset >= tilesets_.size()) continue;
             const TilesetArt& art = *tilesets_[ref.tileset];
             if (!art.tileset) continue;
-            const std::uint32_t tile = art.animated ? animatedTile(*art.tileset, ref.tile, ms) : ref.tile;
+            const std::uint32_t tile = art.animated ? animatedTile(*art.tileset, ref.tile, shownMs_) : ref.tile;
             const Image* image = nullptr;
             Rect src;
             if (!tileFrame(ref.tileset, tile, image, src)) continue;

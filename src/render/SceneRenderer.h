@@ -53,8 +53,9 @@ class SceneRenderer {
     // World position of the centre of the view, as the next render() will use it.
     Vec2 viewCentre() const;
 
-    // What an image name of a sprite stands for, looked up in this order: a built-in sheet
-    // ("player"), a tileset of the map by name (frames are tile ids), a PNG file of the level's
+    // What an image name of a sprite stands for, looked up in this order: "tileset:<n>", the map's
+    // tileset number n (what tile objects show); a built-in sheet ("player"); a tileset of the map
+    // by name (frames are tile ids; tiles with an animation play it); a PNG file of the level's
     // file source (one frame). Both members are empty for an unknown name.
     struct Picture {
         const SpriteSheet* sheet = nullptr; // a built-in sheet or a PNG file
@@ -79,7 +80,7 @@ class SceneRenderer {
     Player* player() const;
     // The tile and image layers under the sprites, or (foreground) those over them.
     void drawMapLayers(Framebuffer& out, const View& view, bool foreground);
-    void drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer, std::uint64_t ms);
+    void drawTileLayer(Framebuffer& out, const View& camera, const content::TileLayerView& layer);
     void drawImageLayer(Framebuffer& out, const View& camera, std::size_t index);
     // The view a layer with this parallax factor is seen through.
     View parallaxView(const View& view, Vec2 parallax) const;
@@ -97,6 +98,7 @@ class SceneRenderer {
     std::map<std::string, Picture, std::less<>> pictures_;
     std::vector<std::unique_ptr<SpriteSheet>> fileSheets_; // PNG files used as sprites
     std::vector<SpriteEntry> sprites_;                    // reused every frame
+    std::uint64_t shownMs_ = 0; // game time of the frame being drawn, for tile animations
     int tileReachX_ = 0; // how far a tile may reach out of its cell (tiles larger than cells)
     int tileReachY_ = 0;
     // The player, found once and again only when objects came or went.

@@ -160,6 +160,35 @@ TEST(MapLayerDrawingTest, ParallaxScrollsAboutTheMapsParallaxOrigin) {
     EXPECT_EQ(frame.pixel(100, 113 - 20), render::kBlack);
 }
 
+TEST(MapLayerDrawingTest, TileObjectsShowTheirTiles) {
+    // Tile 1 (gid 2) has a marker in its top-left pixel. "plain" has no class; "mirrored" is
+    // flipped left-right; "hidden" lies on a hidden layer; "spike" draws its own picture.
+    const std::string objects =
+        " <objectgroup id=\"3\" name=\"Things\">\n"
+        "  <object id=\"1\" name=\"plain\" gid=\"2\" x=\"0\" y=\"32\" width=\"16\" height=\"16\"/>\n"
+        "  <object id=\"2\" name=\"mirrored\" gid=\"2147483650\" x=\"16\" y=\"32\" width=\"16\" height=\"16\"/>\n"
+        "  <object id=\"3\" name=\"spike\" type=\"Spike\" gid=\"2\" x=\"48\" y=\"32\" width=\"16\" height=\"16\"/>\n"
+        " </objectgroup>\n"
+        " <objectgroup id=\"4\" name=\"Off\" visible=\"0\">\n"
+        "  <object id=\"4\" name=\"hidden\" gid=\"2\" x=\"32\" y=\"32\" width=\"16\" height=\"16\"/>\n"
+        " </objectgroup>\n";
+    content::Level level = load(objects);
+    PixelCameraController::instance(*level.scene)->gameObject().setPosition(Vec2{160.0f, 90.0f});
+    level.scene->step();
+    render::SceneRenderer renderer(level);
+    render::Framebuffer frame;
+    renderer.render(frame);
+    const auto at = [&](int x, int y) { return frame.pixel(x, 179 - y); };
+    EXPECT_EQ(at(0, 15), kTileMarker) << "the tile's top-left pixel";
+    EXPECT_EQ(at(8, 8), kTile1);
+    EXPECT_EQ(at(31, 15), kTileMarker) << "mirrored: the marker on the right";
+    EXPECT_EQ(at(16, 15), kTile1);
+    EXPECT_EQ(at(40, 8), render::kBlack) << "a hidden layer's tile object is not drawn";
+    const GameObject* spike = level.scene->findObject("spike");
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->findChild("Tile"), nullptr) << "a prefab with a picture of its own gets no second one";
+}
+
 TEST(MapLayerDrawingTest, TheFlagIsABoolOfTileLayersImageLayersAndGroups) {
     struct Case {
         const char* what;
