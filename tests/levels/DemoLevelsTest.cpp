@@ -44,7 +44,7 @@ TEST(BuiltinLevels, AreTheFilesInLevels) {
     for (std::size_t i = 0; i < content::builtin::kFileCount; ++i) {
         const content::builtin::File& f = content::builtin::kFiles[i];
         const std::string embedded(reinterpret_cast<const char*>(f.bytes), f.size);
-        EXPECT_TRUE(embedded == readFileBytes(repoLevels() / f.path))
+        EXPECT_TRUE(embedded == readFile(repoLevels() / f.path))
             << f.path << " differs from levels/: run python3 levels/tools/embed_levels.py";
     }
     EXPECT_EQ(content::builtinLevelNames(), (std::vector<std::string>{"tour", "second"}));

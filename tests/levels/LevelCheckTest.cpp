@@ -30,7 +30,7 @@ bool anyLine(const content::CheckResult& r, std::initializer_list<const char*> p
 
 TEST(LevelCheck, ReportsEveryProblemAndWarning) {
     ScratchFolder folder;
-    folder.addTileset();
+    addFixtureTileset(folder);
     const std::string objects =
         object(1, "ghost", "Dragon", prop("hp", "3", "int")) +
         object(2, "hero", "Player", prop("MaxRun", "quick")) +
@@ -59,7 +59,7 @@ TEST(LevelCheck, ReportsEveryProblemAndWarning) {
 // The pictures are checked without being decoded: PNG, a size the renderer takes, an atlas as large
 // as its tileset says. The fixture picture is a 128 x 16 PNG.
 TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
-    const std::string png = readFileBytes(levelsTestData() / "tiles.png");
+    const std::string png = readFile(levelsTestData() / "tiles.png");
     std::string huge = png;
     huge.replace(16, 4, std::string("\0\0\x80\x01", 4)); // 32769 wide
     std::string noHeader = png;
@@ -86,7 +86,7 @@ TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
-        std::string tileset = readFileBytes(levelsTestData() / "tiles.tsx");
+        std::string tileset = readFile(levelsTestData() / "tiles.tsx");
         const std::string declared = "width=\"128\" height=\"16\"";
         tileset.replace(tileset.find(declared), declared.size(), c.atlasSize);
         folder.write("tiles.tsx", tileset);
@@ -118,7 +118,7 @@ TEST(LevelCheck, UnreadableIsTwo) {
 
 TEST(LevelCheck, FormatFaultsAreProblems) {
     ScratchFolder folder;
-    folder.addTileset();
+    addFixtureTileset(folder);
     std::string map = tmxMap(4, 3, floorLayer(4, 3));
     map.replace(map.find("orthogonal"), 10, "isometric");
     const content::CheckResult r = content::checkLevel(folder.write("iso.tmx", map));

@@ -1,24 +1,8 @@
 #include "LevelKit.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 namespace ledge::test {
-
-namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 std::string tmxMap(int w, int h, const std::string& layers, const std::string& mapProperties) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -59,36 +43,9 @@ std::string floorLayer(int w, int h, int gid, const std::string& properties) {
     return out + "</data>\n </layer>\n";
 }
 
-ScratchFolder::ScratchFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = std::filesystem::temp_directory_path() / ("ledge-levels-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path ScratchFolder::write(const std::string& name, const std::string& text) const {
-    const std::filesystem::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-}
-
-std::string readFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void ScratchFolder::addTileset() const {
-    std::filesystem::copy_file(levelsTestData() / "tiles.tsx", path_ / "tiles.tsx");
-    std::filesystem::copy_file(levelsTestData() / "tiles.png", path_ / "tiles.png");
+void addFixtureTileset(const ScratchFolder& folder) {
+    std::filesystem::copy_file(levelsTestData() / "tiles.tsx", folder / "tiles.tsx");
+    std::filesystem::copy_file(levelsTestData() / "tiles.png", folder / "tiles.png");
 }
 
 bool isMissingReferenceLine(const std::string& line) {

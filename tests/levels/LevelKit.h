@@ -9,6 +9,7 @@
 #include "content/TiledFiles.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "support/TestFiles.h"
 
 namespace ledge::test {
 
@@ -42,24 +43,8 @@ std::string objectLayer(const std::string& objects, const std::string& name = "O
 // A CSV tile layer of w x h cells, all `gid` along the bottom row.
 std::string floorLayer(int w, int h, int gid = 1, const std::string& properties = {});
 
-// The whole file, as bytes ("" when it cannot be read).
-std::string readFileBytes(const std::filesystem::path& file);
-
-// A fresh folder per test and process, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    // Writes `text` to `name` in the folder and returns its path.
-    std::filesystem::path write(const std::string& name, const std::string& text) const;
-    // Copies the fixture tileset and its picture into the folder.
-    void addTileset() const;
-
-private:
-    std::filesystem::path path_;
-};
+// Copies the fixture tileset and its picture into `folder`.
+void addFixtureTileset(const ScratchFolder& folder);
 
 // True when a line of the scene's log reports a missing reference or component.
 bool isMissingReferenceLine(const std::string& line);

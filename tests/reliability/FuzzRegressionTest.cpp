@@ -5,13 +5,12 @@
 #include "content/Level.h"
 #include "content/TiledLoader.h"
 #include "host/InputScript.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 
 namespace ledge {
 namespace {
@@ -30,12 +29,7 @@ std::vector<fs::path> filesIn(const char* folder) {
     return out;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::readFile;
 
 TEST(FuzzRegression, MapBundlesFailWithALoadError) {
     for (const fs::path& path : filesIn("map")) {

@@ -11,14 +11,9 @@
 #include "solids/FallingPlatform.h"
 #include "solids/MovingPlatform.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 // Counts every allocation of this program, so tests can check that a frame draws without one.
 namespace {
@@ -161,49 +156,6 @@ PixelCameraController& addCamera(Scene& scene, Vec2 position) {
     PixelCameraController& camera = o.addComponent<PixelCameraController>();
     scene.runCreation();
     return camera;
-}
-
-ScratchDir::ScratchDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "ledge-runner-";
-    name += std::to_string(::getpid());
-    if (test) {
-        name += '-';
-        name += test->test_suite_name();
-        name += '-';
-        name += test->name();
-    }
-    static int serial = 0;
-    name += '-';
-    name += std::to_string(++serial);
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDir::entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 } // namespace ledge::runner_test

@@ -5,6 +5,7 @@
 #include "render/Image.h"
 #include "support/AsciiLevel.h"
 #include "support/PlayerScenario.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +61,8 @@ PixelCameraController& addCamera(Scene& scene, Vec2 position);
 // program's replacement of the operator).
 std::uint64_t allocationCount();
 
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> entries() const;
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& text);
+using ScratchDir = test::ScratchFolder;
+using test::readFile;
+using test::writeFile;
 
 } // namespace ledge::runner_test

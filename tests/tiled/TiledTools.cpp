@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 
 namespace ledge::tiledtest {
 namespace {
@@ -22,13 +18,6 @@ std::string shellQuoted(const std::string& s) {
         else out += c;
     }
     return out + "'";
-}
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -49,7 +38,7 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& argumen
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = raw == -1 ? -1 : (WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
-    run.output = readFile(log);
+    run.output = test::readFile(log);
     std::error_code ignored;
     std::filesystem::remove(log, ignored);
     return run;
@@ -70,25 +59,5 @@ const std::string& whyUnavailable(const std::string& tool) {
     return reasons.emplace(tool, why).first->second;
 }
 
-Scratch::Scratch() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "none";
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = std::filesystem::temp_directory_path() / ("ledge-tiled-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-Scratch::~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path Scratch::write(const std::string& name, const std::string& text) const {
-    const std::filesystem::path p = path_ / name;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-}
 
 } // namespace ledge::tiledtest

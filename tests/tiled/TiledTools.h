@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/TiledModel.h"
+#include "support/TestFiles.h"
 
 namespace ledge::tiledtest {
 
@@ -26,20 +27,7 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& argumen
 // Why `tool` cannot be used here ("" when it starts), checked once per program run.
 const std::string& whyUnavailable(const std::string& tool);
 
-// A fresh folder per test and process, removed afterwards.
-class Scratch {
-public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    std::filesystem::path write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
-};
+using Scratch = test::ScratchFolder;
 
 using content::referencedFiles;
 
