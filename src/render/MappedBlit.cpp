@@ -24,6 +24,13 @@ bool slicesFit(const SliceLayout& s, int frameWidth, int frameHeight) {
            s.borders.left + s.borders.right < frameWidth && s.borders.top + s.borders.bottom < frameHeight;
 }
 
+// The style's tint, then its flash, on one source pixel.
+Color shade(Color c, const BlitStyle& style) {
+    if (style.tint != Tint{}) c = applyTint(c, style.tint);
+    if (style.flash != 0.0f) c = applyFlash(c, style.flash);
+    return c;
+}
+
 // The common case of an unstretched, unturned, unsliced picture (tiles, backdrops): the same
 // pixels as the general loop below, taken row by row without the per-pixel mapping.
 void blitStraight(Image& dst, const Image& src, Rect srcRect, Rect dest, const Orientation& o, const BlitStyle& style,
@@ -47,16 +54,15 @@ void blitStraight(Image& dst, const Image& src, Rect srcRect, Rect dest, const O
     for (int j = j0; j < j1; ++j) {
         const std::int64_t sy = std::int64_t{srcRect.y} + (o.flipY ? std::int64_t{srcRect.h} - 1 - j : j);
         if (sy < 0 || sy >= src.height()) continue;
-        const Color* from = &src.at(0, static_cast<int>(sy)) + x0;
-        Color* to = &dst.at(0, dest.y + j) + dest.x;
+        // Rows are indexed, never offset: x0 and dest.x may lie outside them.
+        const Color* from = &src.at(0, static_cast<int>(sy));
+        Color* to = &dst.at(0, dest.y + j);
         for (int i = i0; i < i1; ++i) {
-            Color c = from[step * i];
+            Color c = from[x0 + step * i];
             if (c.a == 0) continue;
-            if (shaded) {
-                if (style.tint != Tint{}) c = applyTint(c, style.tint);
-                if (style.flash != 0.0f) c = applyFlash(c, style.flash);
-            }
-            to[i] = blendOver(to[i], c);
+            if (shaded) c = shade(c, style);
+            Color& d = to[dest.x + i];
+            d = blendOver(d, c);
         }
     }
 }
@@ -108,10 +114,7 @@ void blitMapped(Image& dst, const Image& src, Rect srcRect, Rect dest, const Ori
             if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) continue;
             Color s = src.at(static_cast<int>(sx), static_cast<int>(sy));
             if (s.a == 0) continue;
-            if (shaded) {
-                if (style.tint != Tint{}) s = applyTint(s, style.tint);
-                if (style.flash != 0.0f) s = applyFlash(s, style.flash);
-            }
+            if (shaded) s = shade(s, style);
             Color& d = row[dest.x + i];
             d = blendOver(d, s);
         }
