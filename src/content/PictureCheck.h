@@ -11,7 +11,8 @@
 
 namespace ledge::content {
 
-// The largest picture file and side the renderer takes (the same limits as its PNG reader).
+// The largest picture file and side the renderer takes (its PNG reader's limits; the renderer
+// checks at compile time that they agree).
 inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
 inline constexpr std::int32_t kMaxPictureSide = 16384;
 

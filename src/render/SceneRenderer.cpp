@@ -1,5 +1,6 @@
 #include "render/SceneRenderer.h"
 
+#include "content/PictureCheck.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
@@ -99,16 +100,18 @@ Image decodeImage(const content::Level& level, const content::Image& image) {
     return decoded;
 }
 
+// `ledge check` judges pictures by the limits the PNG reader applies.
+static_assert(content::kMaxPictureSide == kMaxImageSide);
+static_assert(content::kMaxPictureFileBytes == kMaxPngFileBytes);
+
 // The map's tileset number in a picture name "tileset:<n>" (what a tile object's sprite shows).
 std::optional<int> tilesetIndexIn(std::string_view name) {
     constexpr std::string_view prefix = "tileset:";
-    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size() || name.size() > prefix.size() + 5)
-        return std::nullopt;
+    if (!name.starts_with(prefix)) return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
     int index = 0;
-    for (const char c : name.substr(prefix.size())) {
-        if (c < '0' || c > '9') return std::nullopt;
-        index = index * 10 + (c - '0');
-    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc{} || end != digits.data() + digits.size() || index < 0) return std::nullopt;
     return index;
 }
 
