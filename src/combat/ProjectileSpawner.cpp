@@ -37,7 +37,6 @@ Projectile* ProjectileSpawner::InstantiateProjectile() {
     if (!pattern || !barrel || !shooter) return nullptr;
 
     GameObject& copy = scene().instantiate(pattern->gameObject(), barrel->position());
-    copy.setRotation(0.0f);
     const float s = shooter->localScale().x >= 0.0f ? 1.0f : -1.0f;
     Vec3 scale = copy.localScale();
     scale.x *= s;

@@ -68,7 +68,7 @@ void GameManager::Emit(const GameObject* particleTemplate, int amount, Vec2 posi
 void GameManager::Emit(const GameObject* particleTemplate, Vec2 position) {
     // An absent template (the dust templates default to none) emits nothing.
     if (!particleTemplate || particleTemplate->isDestroyed()) return;
-    scene().instantiate(*particleTemplate, Vec3(position.x, position.y, 0.0f)).setRotation(0.0f);
+    scene().instantiate(*particleTemplate, Vec3(position.x, position.y, 0.0f));
 }
 
 void GameManager::ResetFallingPlatforms() {

@@ -93,13 +93,14 @@ void Scene::copyTree(const GameObject& source, GameObject* parent, CloneMap& map
     for (const GameObject* child : source.children_) copyTree(*child, &copy, map, made);
 }
 
-GameObject& Scene::instantiate(const GameObject& original, Vec3 position) {
+GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float rotation) {
     CloneMap map;
     std::vector<GameObject*> made;
     copyTree(original, nullptr, map, made);
     GameObject& root = *made.front();
     root.isTemplate = false;
     root.setPosition(position);
+    root.setRotation(rotation);
     for (GameObject* o : made)
         for (const auto& c : o->components_) c->remapRefs(map);
     runCreation();

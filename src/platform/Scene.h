@@ -60,8 +60,9 @@ public:
     // Runs creation on every object built since the last call (level loading ends with this).
     void runCreation();
     // Copies a template object with its children and its components' field values, places the copy
-    // at `position` and runs its creation.
-    GameObject& instantiate(const GameObject& original, Vec3 position);
+    // at `position` turned by `rotation` (degrees; unturned by default, whatever the template's
+    // turn) and runs its creation.
+    GameObject& instantiate(const GameObject& original, Vec3 position, float rotation = 0.0f);
     void destroy(GameObject& object);
     bool isAlive(ObjectId id) const;
     std::size_t objectCount() const { return order_.size(); }
