@@ -192,7 +192,7 @@ class Player : public Actor {
 
     // ---- our own bookkeeping
     Vec2 activationPosition_; // where a respawn glides back to when no spawn point exists
-    const char* restartClip = nullptr; // an attack's clip to play from its start in this frame's sprite step
+    bool restartAttackClip = false; // an attack was entered: its clip starts over in this frame's sprite step
 };
 
 } // namespace ledge

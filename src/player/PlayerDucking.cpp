@@ -49,11 +49,11 @@ void Player::DuckingUpdate() {
 // restart waits for the sprite step at the end of the frame, where every other clip starts, so the
 // clip's events keep their frames.
 void Player::AttackEnter() {
-    restartClip = "Attack";
+    restartAttackClip = true;
 }
 
 void Player::BowAttackEnter() {
-    restartClip = "Shoot";
+    restartAttackClip = true;
 }
 
 void Player::AttackUpdate() {

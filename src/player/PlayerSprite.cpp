@@ -2,8 +2,6 @@
 // by 0.04 per frame (held during a dash), the whole player is mirrored to face its Facing, and the
 // animation state that fits its state and motion is played unless it already shows (an attack
 // just entered plays its clip from the start in any case).
-#include <string_view>
-
 #include "kinematics/Calc.h"
 #include "platform/GameObject.h"
 #include "player/Player.h"
@@ -47,8 +45,9 @@ void Player::UpdateSprite() {
     const Vec3 facing(static_cast<float>(sign(Facing)), own.y, own.z);
     if (own != facing) gameObject().setLocalScale(facing);
 
-    const char* restart = restartClip;
-    restartClip = nullptr;
+    // Still in the attack entered this frame (not killed since): its clip plays from the start.
+    const bool restart = restartAttackClip && (isIn(States::Attack) || isIn(States::BowAttack));
+    restartAttackClip = false;
     Animator* a = animator.get();
     if (!a) {
         logOnce(1, "The player has no animator");
@@ -56,7 +55,7 @@ void Player::UpdateSprite() {
     }
     if (isIn(States::LadderClimb)) a->setFloat("LadderSpeed", static_cast<float>(moveY));
     const char* wanted = animationFor(*this);
-    if (!a->isInState(wanted) || (restart && std::string_view(restart) == wanted)) a->play(wanted);
+    if (!a->isInState(wanted) || restart) a->play(wanted);
 }
 
 } // namespace ledge
