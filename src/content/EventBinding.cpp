@@ -26,15 +26,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '\'';
-    out.append(s);
-    out += '\'';
-    return out;
-}
-
 GameObject* childByPath(GameObject& root, std::string_view path) {
     GameObject* at = &root;
     while (!path.empty()) {

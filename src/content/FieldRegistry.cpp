@@ -119,14 +119,6 @@ const EnumDef* findEnum(std::string_view name) {
 
 // ---- text forms ---------------------------------------------------------------------------------
 
-namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::string inQuotes(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -134,6 +126,14 @@ std::string inQuotes(std::string_view s) {
     out.append(s);
     out += '\'';
     return out;
+}
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
 }
 
 template <class T>

@@ -36,6 +36,9 @@ enum class FieldType { Bool, Int, Float, Vec2, Color, String, LayerSet, Layer, E
 // The word used for a field type in messages and in the object types file.
 std::string_view fieldTypeName(FieldType type);
 
+// A name as messages quote it: 'name'.
+std::string inQuotes(std::string_view s);
+
 // Collision layer names of one map: the defaults (Layers.h, plus Player and Enemy on layer 0) and
 // the map's own table (map properties "layer.<Name>" = number).
 class LayerNames {

@@ -46,15 +46,6 @@ constexpr double kMaxWorldUnits = 16777216.0;
 
 bool withinWorld(Vec2 v) { return std::fabs(v.x) <= kMaxWorldUnits && std::fabs(v.y) <= kMaxWorldUnits; }
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '\'';
-    out.append(s);
-    out += '\'';
-    return out;
-}
-
 std::string objectPlace(const std::string& layerPlace, const Object& o) {
     std::string p = layerPlace.empty() ? "" : layerPlace + " > ";
     p += "object ";
