@@ -14,6 +14,25 @@
 #include "platform/Animator.h"
 
 namespace ledge::content {
+namespace {
+
+// A trigger box on the Trigger layer with component C and a sprite child showing `sheet` ("Idle").
+template <class C>
+Built buildTriggerWithSprite(PrefabContext& ctx, const Placement& at, const char* name, Vec2 defaultSize,
+                             const char* sheet) {
+    const Vec2 size = at.sizeOr(defaultSize);
+    GameObject& o = rootObject(ctx, at, name, at.boxCenter(size), ledge::Layer::Trigger);
+    addBox(o, size, true);
+    C& component = o.addComponent<C>();
+    GameObject& sprite = addSpriteChild(ctx, o, sheet, size, sheet, "Idle");
+    Built b{&o, {}};
+    expose(b, component);
+    expose(b, *sprite.getComponent<SpriteRenderer>());
+    exposeObject(b);
+    return b;
+}
+
+} // namespace
 
 Built buildGameManager(PrefabContext& ctx, const Placement& at) {
     GameObject& o = rootObject(ctx, at, "GameManager", at.center, ledge::Layer::Default);
@@ -59,16 +78,7 @@ Built buildCheckpoint(PrefabContext& ctx, const Placement& at) {
 }
 
 Built buildDoor(PrefabContext& ctx, const Placement& at) {
-    const Vec2 size = at.sizeOr({16.0f, 24.0f});
-    GameObject& o = rootObject(ctx, at, "Door", at.boxCenter(size), ledge::Layer::Trigger);
-    addBox(o, size, true);
-    Door& door = o.addComponent<Door>();
-    GameObject& sprite = addSpriteChild(ctx, o, "door", size, "door", "Idle");
-    Built b{&o, {}};
-    expose(b, door);
-    expose(b, *sprite.getComponent<SpriteRenderer>());
-    exposeObject(b);
-    return b;
+    return buildTriggerWithSprite<Door>(ctx, at, "Door", {16.0f, 24.0f}, "door");
 }
 
 Built buildSpike(PrefabContext& ctx, const Placement& at) {
@@ -137,16 +147,7 @@ Built buildRefill(PrefabContext& ctx, const Placement& at) {
 }
 
 Built buildHealthPotion(PrefabContext& ctx, const Placement& at) {
-    const Vec2 size = at.sizeOr({8.0f, 10.0f});
-    GameObject& o = rootObject(ctx, at, "HealthPotion", at.boxCenter(size), ledge::Layer::Trigger);
-    addBox(o, size, true);
-    HealthPotion& potion = o.addComponent<HealthPotion>();
-    GameObject& sprite = addSpriteChild(ctx, o, "potion", size, "potion", "Idle");
-    Built b{&o, {}};
-    expose(b, potion);
-    expose(b, *sprite.getComponent<SpriteRenderer>());
-    exposeObject(b);
-    return b;
+    return buildTriggerWithSprite<HealthPotion>(ctx, at, "HealthPotion", {8.0f, 10.0f}, "potion");
 }
 
 } // namespace ledge::content
