@@ -21,6 +21,8 @@ Command addRunCommand(CLI::App& parent);
 Command addSoakCommand(CLI::App& parent);
 // `ledge check`: lists the problems of a map without running it (CheckCommand.cpp).
 Command addCheckCommand(CLI::App& parent);
+// `ledge diff`: where two traces part (DiffCommand.cpp).
+Command addDiffCommand(CLI::App& parent);
 // `ledge export-tiled-project`: writes a Tiled project for designers (ExportTiledProjectCommand.cpp).
 Command addExportTiledProjectCommand(CLI::App& parent);
 

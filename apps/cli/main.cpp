@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     commands.push_back(ledge::cli::addSoakCommand(app));
     commands.push_back(ledge::cli::addCheckCommand(app));
     commands.push_back(ledge::cli::addExportTiledProjectCommand(app));
+    commands.push_back(ledge::cli::addDiffCommand(app));
 
     try {
         app.parse(argc, argv);
