@@ -3,17 +3,33 @@
 
     python3 levels/tools/embed_levels.py
 
-Run it after changing any of the files below; a test (tests/levels) fails while the embedded
-copy differs from the files in levels/.
+Run it after changing a built-in level, its demo script or a file the maps share; a test
+(tests/levels) fails while the embedded copy differs from the files in levels/.
 """
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = os.path.normpath(os.path.join(HERE, ".."))
-OUT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "content", "LevelBuiltinData.cpp"))
+CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "content"))
+OUT = os.path.join(CONTENT, "LevelBuiltinData.cpp")
 
-# Everything the built-in maps refer to, by the paths they use.
-FILES = ["tour.tmx", "second.tmx", "tiles.tsx", "tiles.png", "hills.png", "animations.json", "tour.demo.txt"]
+# What the built-in maps refer to, by the paths they use.
+SHARED = ["tiles.tsx", "tiles.png", "hills.png", "animations.json"]
+
+
+def level_names():
+    """The built-in levels as listed in LevelBuiltin.cpp (the one list of them)."""
+    with open(os.path.join(CONTENT, "LevelBuiltin.cpp")) as f:
+        table = f.read().split("kLevels[] = {", 1)[1].split("};", 1)[0]
+    return re.findall(r'\{"([a-z0-9_-]+)",', table)
+
+
+def files():
+    names = level_names()
+    out = [f"{n}.tmx" for n in names] + SHARED
+    out += [f"{n}.demo.txt" for n in names if os.path.exists(os.path.join(LEVELS, f"{n}.demo.txt"))]
+    return out
 
 
 def array(name, data):
@@ -28,7 +44,8 @@ def main():
              '#include "content/LevelBuiltinData.h"\n\n',
              "namespace ledge::content::builtin {\n\nnamespace {\n\n"]
     entries = []
-    for index, name in enumerate(FILES):
+    embedded = files()
+    for index, name in enumerate(embedded):
         with open(os.path.join(LEVELS, name), "rb") as f:
             data = f.read()
         symbol = f"kFile{index}"
@@ -36,7 +53,7 @@ def main():
         entries.append(f'    {{"{name}", {symbol}, {len(data)}}},\n')
     parts.append("} // namespace\n\n")
     parts.append("const File kFiles[] = {\n" + "".join(entries) + "};\n")
-    parts.append(f"const std::size_t kFileCount = {len(FILES)};\n\n")
+    parts.append(f"const std::size_t kFileCount = {len(embedded)};\n\n")
     parts.append("} // namespace ledge::content::builtin\n")
     with open(OUT, "w") as f:
         f.write("".join(parts))

@@ -49,6 +49,28 @@ def pit(m, x0, x1, floor=FLOOR, ladder_col=None):
     m.fill(col, wall_top - 2, col + 1, floor, "H")
 
 
+def arrow(m):
+    """The bow's arrow as a template of the level: its solid_layer is the Solid layer alone, since a
+    projectile stops only on the highest layer of its set (with "Solid,MovingSolid" arrows would
+    fly through the terrain)."""
+    m.add("Projectile", 0, 0, name="arrow", layer="Templates", Speed="4,0", DamageOnHit=1, solid_layer="Solid")
+
+
+def hero(m, col, row):
+    """The player standing on row `row` in column `col`, its bow loaded with the level's arrow."""
+    arrow(m)
+    return m.stand("Player", col, row, name="player", projectile=Ref("arrow"))
+
+
+def flow(m):
+    """A fade on death and on the way out, and falling platforms put back on respawn."""
+    m.add("ScreenFader", 0, 0, name="fader")
+    m.add("GameManager", 8, 0, name="manager",
+          OnPlayerDeadEvents="fader:ScreenFader.FadeIn",
+          OnPlayerRespawnEvents="fader:ScreenFader.FadeOut; manager:GameManager.ResetFallingPlatforms",
+          NextLevelEvents="fader:ScreenFader.FadeIn")
+
+
 def tour(start=None):
     """The tour, left to right. Each section starts at the column noted; `sections` records them."""
     m = Map(200, HEIGHT)
@@ -85,8 +107,9 @@ def tour(start=None):
     ground(m, 56, 62, FLOOR - 4)
     ground(m, 62, 72, FLOOR - 7)
 
-    # Dash: a gap too wide to jump.
+    # Dash: a gap too wide to jump; a checkpoint on the ledge before it.
     section("dash", 68)
+    m.box("Checkpoint", 65, FLOOR - 7, 1, 16, 32, name="flag_dash")
     ground(m, 78, 86, FLOOR - 7)
     pit(m, 72, 78)
 
@@ -109,6 +132,7 @@ def tour(start=None):
 
     # Moving platform: a pit crossed on a platform that shuttles between bumpers.
     section("platform", 122)
+    m.box("Checkpoint", 123, FLOOR, 1, 16, 32, name="flag_ferry")
     ground(m, 138, 142)
     pit(m, 126, 138, FLOOR + 3, ladder_col=135)
     m.fill(126, FLOOR, 127, FLOOR + 1, "|")
@@ -117,6 +141,7 @@ def tour(start=None):
 
     # Moving block: a block that rises and sinks between bumpers, an elevator to a high shelf.
     section("block", 138)
+    m.box("Checkpoint", 140, FLOOR, 1, 16, 32, name="flag_lift")
     m.fill(142, FLOOR - 9, 144, FLOOR - 8, "|")
     m.fill(142, FLOOR, 144, FLOOR + 1, "|")
     ground(m, 142, 144, FLOOR + 1)                 # the shaft's floor: a drop in with the lift up is not a fall out of the map
@@ -125,20 +150,18 @@ def tour(start=None):
 
     # Falling platforms: three in a row over a pit.
     section("falling", 145)
+    m.box("Checkpoint", 147, FLOOR - 7, 1, 16, 32, name="flag_falling")
     for i, col in enumerate((151, 154, 157)):
         m.hang("FallingPlatform", col, FLOOR - 7, 2, 32, 8, name=f"crumble{i + 1}")
     ground(m, 160, 164)
     pit(m, 150, 160)
 
-    # Spikes in a dip: jump over them.
+    # Spikes in a dip: jump over them, from a checkpoint before them.
     section("spikes", 161)
+    m.box("Checkpoint", 163, FLOOR, 1, 16, 32, name="flag")
     ground(m, 164, 168, FLOOR + 1)
     m.box("Spike", 165, FLOOR + 1, 2, 32, 8, direction="Up")
     ground(m, 168, 200)
-
-    # Checkpoint.
-    section("checkpoint", 170)
-    m.box("Checkpoint", 172, FLOOR, 1, 16, 32, name="flag")
 
     # A crawler circling a floating block: it hurts the player passing underneath.
     section("crawler", 174)
@@ -167,31 +190,28 @@ def tour(start=None):
         start_row -= 1
     while m.at(start_col, start_row) == ".":
         start_row += 1
-    m.stand("Player", start_col, start_row, name="player")
-
-    m.add("ScreenFader", 0, 0, name="fader")
-    m.add("GameManager", 8, 0, name="manager",
-          OnPlayerDeadEvents="fader:ScreenFader.FadeIn",
-          OnPlayerRespawnEvents="fader:ScreenFader.FadeOut; manager:GameManager.ResetFallingPlatforms",
-          NextLevelEvents="fader:ScreenFader.FadeIn")
+    hero(m, start_col, start_row)
+    flow(m)
     m.properties = {"NextLevel": File("second.tmx"), "animations": File("animations.json")}
     backdrop(m, FLOOR)
     return m, sections
 
 
 def second():
-    """A short second level: a climb over a few platforms to a door that leads back to the tour."""
+    """A short second level: a climb over a few platforms to a door that leads back to the tour.
+    Each plank is two tiles above the last, within a plain jump (38 units)."""
     m = Map(60, 20)
     ground(m, 0, 60, 16)
     m.fill(0, 0, 1, 16, "B")
     m.fill(59, 0, 60, 16, "B")
-    for i, (col, row) in enumerate(((10, 13), (16, 11), (22, 9))):
-        m.fill(col, row, col + 3, row + 1, "=")
-    ground(m, 28, 40, 9)
-    m.stand("WormEnemy", 34, 9, name="guard")
-    m.box("Checkpoint", 30, 9, 1, 16, 32)
-    m.stand("Player", 3, 16, name="player")
+    for col, row in ((9, 14), (15, 12), (21, 10)):
+        m.fill(col, row, col + 4, row + 1, "=")
+    ground(m, 27, 40, 9)
+    m.stand("WormEnemy", 34, 9, name="guard", maxHealth=1)
+    m.box("Checkpoint", 29, 9, 1, 16, 32)
+    hero(m, 3, 16)
     m.box("Door", 56, 16, 1, 16, 24)
+    flow(m)
     m.properties = {"NextLevel": File("tour.tmx")}
     backdrop(m, 16)
     return m

@@ -2,6 +2,8 @@
 // any folder.
 #include <string>
 
+#include "content/LevelBuiltin.h"
+
 #include "content/Level.h"
 #include "content/LevelBuiltinData.h"
 
@@ -9,8 +11,16 @@ namespace ledge::content {
 
 namespace {
 
-// The built-in levels in the order front ends list them; the tour comes first and is the default.
-const char* const kLevels[] = {"tour", "second"};
+// The built-in levels in play order, with the names a player sees. The runners' default level
+// is the tour wherever it stands here.
+struct Entry {
+    const char* name;
+    const char* title;
+};
+const Entry kLevels[] = {
+    {"tour", "The Tour"},
+    {"second", "Up to the Guard"},
+};
 
 const builtin::File* findFile(std::string_view path) {
     for (std::size_t i = 0; i < builtin::kFileCount; ++i)
@@ -32,10 +42,16 @@ std::shared_ptr<FileSource> builtinLevelFiles() {
     return files;
 }
 
+std::vector<BuiltinLevel> builtinLevels() {
+    std::vector<BuiltinLevel> levels;
+    for (const Entry& e : kLevels)
+        if (findFile(std::string(e.name) + ".tmx")) levels.push_back({e.name, e.title});
+    return levels;
+}
+
 std::vector<std::string> builtinLevelNames() {
     std::vector<std::string> names;
-    for (const char* name : kLevels)
-        if (findFile(std::string(name) + ".tmx")) names.emplace_back(name);
+    for (const BuiltinLevel& level : builtinLevels()) names.push_back(level.name);
     return names;
 }
 

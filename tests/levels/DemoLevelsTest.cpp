@@ -1,15 +1,21 @@
 // The demo levels in levels/: each loads, runs a few hundred frames without a missing reference, and
-// the built-in tour's demo script plays it to its door. The built-in copies are the files in levels/.
+// every built-in level's demo script plays it to its door with checkpoints along the way. The
+// built-in copies are the files in levels/.
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 #include "LevelKit.h"
+#include "combat/Projectile.h"
+#include "combat/ProjectileSpawner.h"
 #include "content/Level.h"
+#include "content/LevelBuiltin.h"
 #include "content/LevelBuiltinData.h"
 #include "content/LevelCheck.h"
 #include "host/InputScript.h"
 #include "host/Session.h"
+#include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "player/Player.h"
 
@@ -23,7 +29,7 @@ std::vector<std::string> missingReferenceLines(const Scene& scene) {
     return out;
 }
 
-class DemoLevel : public ::testing::TestWithParam<const char*> {};
+class DemoLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DemoLevel, LoadsCleanAndRunsWithoutMissingReferences) {
     const std::filesystem::path file = repoLevels() / GetParam();
@@ -38,7 +44,17 @@ TEST_P(DemoLevel, LoadsCleanAndRunsWithoutMissingReferences) {
     EXPECT_FALSE(level.scene->log().contains("Player Dead")); // nobody touched the player
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DemoLevel, ::testing::Values("tour.tmx", "tour.tmj", "second.tmx", "stress.tmx"));
+// Every map in levels/ (the TMX files and the tour's JSON export).
+std::vector<std::string> levelFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(repoLevels()))
+        if (entry.path().extension() == ".tmx" || entry.path().extension() == ".tmj")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DemoLevel, ::testing::ValuesIn(levelFiles()));
 
 TEST(BuiltinLevels, AreTheFilesInLevels) {
     for (std::size_t i = 0; i < content::builtin::kFileCount; ++i) {
@@ -47,17 +63,116 @@ TEST(BuiltinLevels, AreTheFilesInLevels) {
         EXPECT_TRUE(embedded == readFile(repoLevels() / f.path))
             << f.path << " differs from levels/: run python3 levels/tools/embed_levels.py";
     }
-    EXPECT_EQ(content::builtinLevelNames(), (std::vector<std::string>{"tour", "second"}));
 }
 
-TEST(BuiltinLevels, TheTourLeadsToTheSecondLevelAndBack) {
-    content::Level tour = content::loadBuiltinLevel();
-    EXPECT_EQ(tour.name, "tour");
-    EXPECT_EQ(tour.nextLevel, "second.tmx");
-    content::Level second = content::loadLevel(tour.files, tour.nextLevel);
-    EXPECT_EQ(second.nextLevel, "tour.tmx");
+// Each door leads to the next level of the list, the last one's back to the first; each level has
+// a title and a demo script.
+TEST(BuiltinLevels, DoorsLeadThroughTheListInOrder) {
+    const std::vector<content::BuiltinLevel> levels = content::builtinLevels();
+    ASSERT_GE(levels.size(), 2u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].name);
+        content::Level level = content::loadBuiltinLevel(levels[i].name);
+        EXPECT_EQ(level.name, levels[i].name);
+        EXPECT_EQ(level.nextLevel, levels[(i + 1) % levels.size()].name + ".tmx");
+        EXPECT_FALSE(levels[i].title.empty());
+        EXPECT_FALSE(content::builtinDemoScript(levels[i].name).empty());
+    }
+    EXPECT_EQ(content::builtinLevelNames().size(), levels.size());
+    EXPECT_EQ(content::loadBuiltinLevel().name, "tour");
     EXPECT_THROW(content::loadBuiltinLevel("nowhere"), content::LoadError);
 }
+
+// The player's bow shoots the level's arrow template, whose solid_layer is the Solid layer alone:
+// a projectile stops only on the highest layer of its set, so with "Solid,MovingSolid" it would
+// fly through the terrain.
+TEST(BuiltinLevels, ArrowsStopAtTheTerrain) {
+    for (const std::string& name : content::builtinLevelNames()) {
+        SCOPED_TRACE(name);
+        content::Level level = content::loadBuiltinLevel(name);
+        ASSERT_TRUE(level.player);
+        const ProjectileSpawner* bow = level.player->getComponentInChildren<ProjectileSpawner>();
+        ASSERT_TRUE(bow && bow->projectile);
+        EXPECT_EQ(bow->projectile->solid_layer, layerBit(Layer::Solid));
+        EXPECT_EQ(bow->projectile->gameObject().name, "arrow");
+    }
+
+    // In the tour, a shot from the start flies right into the two-tile step and stops at its face.
+    content::Level tour = content::loadBuiltinLevel("tour");
+    const host::InputScript script = host::parseInputScript("5\n2 shoot\n150\n", "shot");
+    host::Session session(*tour.scene, script);
+    bool flew = false;
+    float furthest = 0.0f;
+    while (session.frame() < script.frameCount()) {
+        session.step();
+        std::vector<Projectile*> shots;
+        tour.scene->findAll(shots);
+        for (const Projectile* shot : shots) {
+            if (shot->gameObject().isTemplate) continue;
+            flew = true;
+            furthest = std::max(furthest, shot->gameObject().position().x);
+        }
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_LT(furthest, 16.0f * 16.0f); // the step's face is at column 16
+    EXPECT_GT(furthest, 16.0f * 14.0f);
+}
+
+// What a level's demo did: when it took checkpoints and reached the door, and the states it went
+// through.
+struct DemoRun {
+    int doors = 0, deaths = 0;
+    std::int64_t doorFrame = -1;
+    std::vector<std::int64_t> checkpoints; // frames at which the spawn point changed
+    std::vector<Player::States> states;    // each state the player was in, once
+};
+
+DemoRun playDemo(content::Level& level, const std::string& name) {
+    const std::string text = content::builtinDemoScript(name);
+    const host::InputScript script = host::parseInputScript(text, name + ".demo.txt");
+    host::Session session(*level.scene, script);
+    DemoRun run;
+    const GameObject* spawn = GameManager::instance(*level.scene)->LevelSpawnPoint.get();
+    while (session.frame() < script.frameCount() && session.doorsReached() == 0) {
+        session.step();
+        const GameObject* now = GameManager::instance(*level.scene)->LevelSpawnPoint.get();
+        if (now != spawn) run.checkpoints.push_back(session.frame());
+        spawn = now;
+        const Player::States s = session.player()->state();
+        if (std::find(run.states.begin(), run.states.end(), s) == run.states.end()) run.states.push_back(s);
+    }
+    run.doors = session.doorsReached();
+    run.deaths = session.deaths();
+    if (run.doors > 0) run.doorFrame = session.frame();
+    return run;
+}
+
+bool visited(const DemoRun& run, Player::States s) {
+    return std::find(run.states.begin(), run.states.end(), s) != run.states.end();
+}
+
+// Every built-in level's demo reaches its door without dying, and never plays more than 20 s
+// between checkpoints (from the start to the first, between two, from the last to the door).
+class BuiltinDemo : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BuiltinDemo, ReachesTheDoorWithCheckpointsAtMostTwentySecondsApart) {
+    content::Level level = content::loadBuiltinLevel(GetParam());
+    const DemoRun run = playDemo(level, GetParam());
+    EXPECT_EQ(run.doors, 1) << "the demo stopped at frame " << run.doorFrame;
+    EXPECT_EQ(run.deaths, 0);
+    EXPECT_TRUE(level.scene->log().contains("Next Level"));
+    EXPECT_EQ(missingReferenceLines(*level.scene), std::vector<std::string>{});
+    constexpr std::int64_t kMaxStretch = 20 * 60;
+    std::int64_t last = 0;
+    for (const std::int64_t frame : run.checkpoints) {
+        EXPECT_LE(frame - last, kMaxStretch) << "no checkpoint between frames " << last << " and " << frame;
+        last = frame;
+    }
+    EXPECT_LE(run.doorFrame - last, kMaxStretch) << "no checkpoint between frame " << last << " and the door";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BuiltinDemo, ::testing::ValuesIn(content::builtinLevelNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(BuiltinLevels, TmjAndTmxBuildTheSameTour) {
     content::Level a = content::loadLevelFile(repoLevels() / "tour.tmx");
@@ -100,32 +215,19 @@ TEST(BuiltinLevels, TheLiftShaftHasAFloor) {
     EXPECT_FALSE(level.scene->log().contains("Player Dead"));
 }
 
-// The demo: every mechanic on the way, the door at the end.
-TEST(BuiltinLevels, TheDemoScriptReachesTheDoor) {
+// The tour's demo: every mechanic on the way, each checkpoint taken, the enemies cleared.
+TEST(BuiltinLevels, TheTourDemoUsesEveryMove) {
     content::Level level = content::loadBuiltinLevel("tour");
-    const std::string text = content::builtinDemoScript("tour");
-    ASSERT_FALSE(text.empty());
-    const host::InputScript script = host::parseInputScript(text, "tour.demo.txt");
-    host::Session session(*level.scene, script);
-    const GameObject* start = GameManager::instance(*level.scene)->LevelSpawnPoint.get();
-    bool ladder = false, ledge = false, dash = false, attack = false, shot = false;
-    while (session.frame() < script.frameCount() && session.doorsReached() == 0) {
-        session.step();
-        const Player::States s = session.player()->state();
-        ladder = ladder || s == Player::States::LadderClimb;
-        ledge = ledge || s == Player::States::LedgeClimb;
-        dash = dash || s == Player::States::Dash;
-        attack = attack || s == Player::States::Attack;
-        shot = shot || s == Player::States::BowAttack;
-    }
-    EXPECT_EQ(session.doorsReached(), 1) << "the demo stopped at frame " << session.frame();
-    EXPECT_TRUE(level.scene->log().contains("Next Level"));
-    EXPECT_EQ(session.deaths(), 0);
-    EXPECT_TRUE(ladder && ledge && dash && attack && shot);
-    EXPECT_NE(GameManager::instance(*level.scene)->LevelSpawnPoint.get(), start); // the checkpoint
+    const DemoRun run = playDemo(level, "tour");
+    EXPECT_EQ(run.doors, 1);
+    for (const Player::States s : {Player::States::LadderClimb, Player::States::LedgeClimb, Player::States::Dash,
+                                   Player::States::Attack, Player::States::BowAttack})
+        EXPECT_TRUE(visited(run, s)) << Player::stateName(s);
+    std::vector<Checkpoint*> checkpoints;
+    level.scene->findAll(checkpoints);
+    EXPECT_EQ(run.checkpoints.size(), checkpoints.size());
     EXPECT_FALSE(level.scene->findObject("worm"));   // struck down and removed
     EXPECT_FALSE(level.scene->findObject("target")); // shot and removed
-    EXPECT_EQ(missingReferenceLines(*level.scene), std::vector<std::string>{});
 }
 
 } // namespace

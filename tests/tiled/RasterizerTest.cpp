@@ -146,7 +146,7 @@ void compareMapLayers(const std::filesystem::path& map, const std::filesystem::p
 
 // ---- the demo levels --------------------------------------------------------------------------
 
-class DemoLevelTiles : public ::testing::TestWithParam<const char*> {};
+class DemoLevelTiles : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DemoLevelTiles, MatchTmxrasterizer) {
     LEDGE_REQUIRE_TOOL("tmxrasterizer");
@@ -158,12 +158,8 @@ TEST_P(DemoLevelTiles, MatchTmxrasterizer) {
 
 // tour.tmj is left to tour.tmx: Tiled 1.8.2 reads no repeatx from JSON, so its picture of the
 // JSON file lacks the backdrop's repeats (tests/levels holds the two files to the same layers).
-INSTANTIATE_TEST_SUITE_P(Maps, DemoLevelTiles, ::testing::Values("tour.tmx", "second.tmx", "stress.tmx"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Maps, DemoLevelTiles, ::testing::ValuesIn(levelMaps({".tmx"})),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return mapTestName(info.param); });
 
 // ---- one feature per map ----------------------------------------------------------------------
 

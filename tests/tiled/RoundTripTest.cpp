@@ -44,7 +44,7 @@ std::vector<std::string> withoutImageRepeats(std::vector<std::string> lines) {
     return lines;
 }
 
-class TiledRoundTrip : public ::testing::TestWithParam<const char*> {};
+class TiledRoundTrip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TiledRoundTrip, BuildsTheSameScene) {
     LEDGE_REQUIRE_TOOL("tiled");
@@ -75,14 +75,28 @@ TEST_P(TiledRoundTrip, BuildsTheSameScene) {
     expectSameDump(withoutImageRepeats(played), viaTmx, "after play, Tiled's TMX export of its JSON export");
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoLevels, TiledRoundTrip,
-                         ::testing::Values("tour.tmx", "tour.tmj", "second.tmx", "stress.tmx"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '.') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(DemoLevels, TiledRoundTrip, ::testing::ValuesIn(levelMaps({".tmx", ".tmj"})),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return mapTestName(info.param); });
+
+// Tiled itself saves each of our maps byte for byte as levels/tools writes it, so a designer who
+// opens one and saves it changes nothing.
+class TiledSave : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TiledSave, WritesTheMapAsItIs) {
+    LEDGE_REQUIRE_TOOL("tiled");
+    const std::filesystem::path original = levelsDir() / GetParam();
+    content::Level level = content::loadLevelFile(original);
+    ASSERT_TRUE(level.map);
+    Scratch scratch;
+    const std::filesystem::path copy = copyWithReferences(original, level, scratch.path());
+    const std::filesystem::path saved = scratch / "saved.tmx";
+    const ToolRun run = runTool("tiled", {"--export-map", "tmx", copy.string(), saved.string()});
+    ASSERT_TRUE(run.ok() && std::filesystem::exists(saved)) << "exit " << run.status << ": " << run.output;
+    EXPECT_TRUE(test::readFile(saved) == test::readFile(original)) << GetParam() << " is not saved as Tiled saves it";
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, TiledSave, ::testing::ValuesIn(levelMaps({".tmx"})),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return mapTestName(info.param); });
 
 } // namespace
 } // namespace ledge::tiledtest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,23 @@ std::filesystem::path sourceDir() {
 }
 
 std::filesystem::path levelsDir() { return sourceDir() / "levels"; }
+
+std::vector<std::string> levelMaps(const std::vector<std::string>& extensions) {
+    std::vector<std::string> maps;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(levelsDir(), error))
+        if (std::find(extensions.begin(), extensions.end(), entry.path().extension().string()) != extensions.end())
+            maps.push_back(entry.path().filename().string());
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+std::string mapTestName(const std::string& file) {
+    std::string name = file;
+    std::replace(name.begin(), name.end(), '.', '_');
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
 
 ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments) {
     const std::filesystem::path log =

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real Tiled tools through scripts/tiled-headless.sh (offscreen Qt, throwaway HOME), and
 // scratch folders to run them in.
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ namespace ledge::tiledtest {
 // The repository root: $LEDGE_SOURCE_DIR, or the folder this program was configured from.
 std::filesystem::path sourceDir();
 std::filesystem::path levelsDir();
+// The file names of the maps in levels/ with one of these extensions (".tmx", ".tmj"), sorted.
+std::vector<std::string> levelMaps(const std::vector<std::string>& extensions);
+// A test name for a map file: "tour.tmx" -> "tour_tmx".
+std::string mapTestName(const std::string& file);
 
 struct ToolRun {
     int status = -1;    // exit status; 127: not installed
@@ -33,9 +38,12 @@ using content::referencedFiles;
 
 } // namespace ledge::tiledtest
 
-// Skips the current test when the tool cannot start, naming the reason.
+// Skips the current test when the tool cannot start, naming the reason; fails instead under CI
+// (CI set), which installs the tools.
 #define LEDGE_REQUIRE_TOOL(tool)                                                                    \
     do {                                                                                           \
-        if (const std::string& why_ = ::ledge::tiledtest::whyUnavailable(tool); !why_.empty())     \
+        if (const std::string& why_ = ::ledge::tiledtest::whyUnavailable(tool); !why_.empty()) {   \
+            if (std::getenv("CI")) GTEST_FAIL() << why_;                                           \
             GTEST_SKIP() << why_;                                                                  \
+        }                                                                                          \
     } while (false)
