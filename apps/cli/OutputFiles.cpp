@@ -1,8 +1,8 @@
 #include "OutputFiles.h"
 
 #include "CliError.h"
-#include "render/AtomicFile.h"
-#include "render/RenderError.h"
+#include "files/AtomicFile.h"
+#include "files/FileError.h"
 
 #include <system_error>
 
@@ -51,8 +51,8 @@ void OutputFiles::recheck() const {
 
 void OutputFiles::probeWritable(const std::filesystem::path& path) {
     try {
-        render::AtomicFile probe(path); // removed again, unfinished, when it goes out of scope
-    } catch (const render::RenderError& e) {
+        files::AtomicFile probe(path); // removed again, unfinished, when it goes out of scope
+    } catch (const files::FileError& e) {
         throw CliError(e.what());
     }
 }

@@ -12,12 +12,12 @@
 #include "Progress.h"
 
 #include "content/TiledFiles.h"
+#include "files/AtomicFile.h"
 #include "host/InputScript.h"
 #include "host/Session.h"
 #include "host/Trace.h"
 #include "platform/Scene.h"
 #include "player/Player.h"
-#include "render/AtomicFile.h"
 #include "render/GifWriter.h"
 #include "render/MappedBlit.h"
 #include "render/Png.h"
@@ -75,7 +75,7 @@ class TraceOutput {
         buffer_.clear();
     }
 
-    render::AtomicFile file_;
+    files::AtomicFile file_;
     host::TraceWriter writer_;
     std::string buffer_;
 };

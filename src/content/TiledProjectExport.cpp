@@ -9,6 +9,7 @@
 #include "content/AnimationData.h"
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
+#include "files/AtomicFile.h"
 
 namespace ledge::content {
 
@@ -154,11 +155,9 @@ std::string projectJson() {
     return project.dump(4) + "\n";
 }
 
+// Whole or not at all, and never through a link or onto a device at the file's name.
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(path.string() + ": cannot be written");
-    out << text;
-    if (!out.flush()) throw std::runtime_error(path.string() + ": cannot be written");
+    files::writeFileAtomically(path, text);
 }
 
 } // namespace

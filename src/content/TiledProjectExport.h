@@ -26,7 +26,8 @@ struct TiledProjectFiles {
 TiledProjectFiles tiledProjectFiles();
 
 // Writes the three files into `folder` (created if missing) and returns their paths. Throws
-// std::runtime_error naming the file when one cannot be written.
+// std::runtime_error (files::FileError) naming the file and saying why when one cannot be written;
+// each file is written atomically and never through a symbolic link.
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder);
 
 } // namespace ledge::content

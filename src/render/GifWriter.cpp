@@ -1,5 +1,6 @@
 #include "render/GifWriter.h"
 
+#include "files/FileError.h"
 #include "render/Palette.h"
 #include "render/RenderError.h"
 
@@ -17,7 +18,7 @@ constexpr int kMaxDelay = 65535;
 
 // giflib's output callback: it must not throw, so failures are reported as a short write.
 int writeBytes(GifFileType* gif, const GifByteType* data, int size) {
-    auto* file = static_cast<AtomicFile*>(gif->UserData);
+    auto* file = static_cast<files::AtomicFile*>(gif->UserData);
     return file->write(data, static_cast<std::size_t>(size)) ? size : 0;
 }
 
@@ -48,7 +49,11 @@ GifWriter::GifWriter(std::filesystem::path path, int width, int height)
                                     std::to_string(height) + " is outside 1.." +
                                     std::to_string(kMaxImageSide));
     }
-    file_ = std::make_unique<AtomicFile>(path_);
+    try {
+        file_ = std::make_unique<files::AtomicFile>(path_);
+    } catch (const files::FileError& e) {
+        throw RenderError(e.what());
+    }
     int error = 0;
     gif_ = EGifOpen(file_.get(), writeBytes, &error);
     if (gif_ == nullptr) throw RenderError(path_.string() + ": cannot start GIF: " + errorText(error));
@@ -97,7 +102,12 @@ void GifWriter::finish() {
         close();
         throw RenderError(path_.string() + ": cannot finish GIF: " + errorText(error));
     }
-    file_->commit();
+    try {
+        file_->commit();
+    } catch (const files::FileError& e) {
+        file_.reset();
+        throw RenderError(e.what());
+    }
     file_.reset();
 }
 
@@ -141,8 +151,10 @@ void GifWriter::writeFrame(const Image& frame, int delayCentiseconds) {
 void GifWriter::check(int status, const char* what) {
     if (status == GIF_OK) return;
     const int error = gif_ != nullptr ? gif_->Error : 0;
+    // A failed write of the file says why (a full disk), not giflib's "failed to write".
+    const std::string why = file_ && !file_->failure().empty() ? file_->failure() : errorText(error);
     close();
-    throw RenderError(path_.string() + ": cannot write GIF " + what + ": " + errorText(error));
+    throw RenderError(path_.string() + ": cannot write GIF " + what + ": " + why);
 }
 
 void GifWriter::close() noexcept {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "render/Image.h"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ class GifWriter {
     std::filesystem::path path_;
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<AtomicFile> file_;
+    std::unique_ptr<files::AtomicFile> file_;
     GifFileType* gif_ = nullptr;
     Image pending_; // the last frame added, held back in case the next one repeats it
     int pendingDelay_ = 0;

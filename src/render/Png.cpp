@@ -1,6 +1,7 @@
 #include "render/Png.h"
 
-#include "render/AtomicFile.h"
+#include "files/AtomicFile.h"
+#include "files/FileError.h"
 #include "render/RenderError.h"
 
 #include <stb_image.h>
@@ -42,7 +43,7 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 }
 
 void appendToFile(void* context, void* data, int size) {
-    static_cast<AtomicFile*>(context)->write(data, static_cast<std::size_t>(size));
+    static_cast<files::AtomicFile*>(context)->write(data, static_cast<std::size_t>(size));
 }
 
 } // namespace
@@ -84,12 +85,16 @@ Image loadPngFromMemory(std::span<const std::uint8_t> bytes, std::string_view na
 
 void writePng(const Image& image, const std::filesystem::path& path) {
     if (image.width() == 0 || image.height() == 0) fail(path.string(), "cannot write an empty image as PNG");
-    AtomicFile file(path);
-    if (!stbi_write_png_to_func(appendToFile, &file, image.width(), image.height(), 4, image.bytes(),
-                                image.width() * 4)) {
-        fail(path.string(), "PNG encoding failed");
+    try {
+        files::AtomicFile file(path);
+        if (!stbi_write_png_to_func(appendToFile, &file, image.width(), image.height(), 4, image.bytes(),
+                                    image.width() * 4)) {
+            fail(path.string(), file.failure().empty() ? "PNG encoding failed" : "cannot write: " + file.failure());
+        }
+        file.commit();
+    } catch (const files::FileError& e) {
+        throw RenderError(e.what());
     }
-    file.commit();
 }
 
 } // namespace ledge::render
