@@ -1,8 +1,12 @@
 #include "host/InputScript.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileChecks.h"
+#include "files/FileError.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -56,21 +60,55 @@ bool allDigits(std::string_view word) {
     return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Parses one script line at a time, keeping the name and line number for errors.
-class LineParser {
+// Parses a script line by line, as pieces of text arrive, keeping the name and line number for
+// errors and the mark line whose hold is still open (it lasts until the next line says how long).
+class ScriptParser {
   public:
-    explicit LineParser(std::string_view name) : name_(name) {}
+    ScriptParser(std::string_view name, InputScript& script) : name_(name), script_(script) {}
 
-    void parse(std::string_view line, int number, InputScript& script) {
-        number_ = number;
-        if (line.size() > kMaxScriptLineLength) {
-            fail("line is longer than " + std::to_string(kMaxScriptLineLength) + " characters");
+    // Parses whole lines of `text`; a last line without its end waits for the next piece.
+    void feed(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            const std::string_view piece = text.substr(0, end);
+            if (pending_.size() + piece.size() > kMaxScriptLineLength + 1) {
+                number_ = lines_ + 1;
+                fail(lineTooLong());
+            }
+            if (end == std::string_view::npos) {
+                pending_ += piece;
+                return;
+            }
+            text.remove_prefix(end + 1);
+            if (pending_.empty()) {
+                line(piece);
+            } else {
+                pending_ += piece;
+                line(pending_);
+                pending_.clear();
+            }
         }
-        line = line.substr(0, line.find('#'));
-        const std::vector<std::string_view> lineWords = words(line);
+    }
+
+    void finish() {
+        if (!pending_.empty()) {
+            line(pending_);
+            pending_.clear();
+        }
+        closeMark(1);
+    }
+
+  private:
+    void line(std::string_view text) {
+        number_ = ++lines_;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text.size() > kMaxScriptLineLength) fail(lineTooLong());
+        text = text.substr(0, text.find('#'));
+        const std::vector<std::string_view> lineWords = words(text);
         if (lineWords.empty()) return;
 
-        const std::int64_t frames = frameCount(lineWords[0]);
+        const bool mark = lineWords[0].front() == '@';
+        const std::int64_t number = mark ? markFrame(lineWords[0]) : frameCount(lineWords[0]);
         FrameInput held;
         for (std::size_t i = 1; i < lineWords.size(); ++i) {
             const std::optional<Button> button = buttonNamed(lineWords[i]);
@@ -78,18 +116,37 @@ class LineParser {
             if (held.held(*button)) fail(quoted(lineWords[i]) + " is given twice");
             held.set(*button, true);
         }
-        if (frames > kMaxScriptFrames - script.frameCount()) {
+        if (mark) {
+            const std::int64_t end = script_.frameCount() + (markOpen_ ? 1 : 0);
+            if (number < end) {
+                fail("frame mark " + quoted(lineWords[0]) + " is earlier than frame " + std::to_string(end) +
+                     ", where the lines above end");
+            }
+            closeMark(number - script_.frameCount());
+            if (number > script_.frameCount()) script_.append(FrameInput{}, number - script_.frameCount());
+            markOpen_ = true;
+            markHeld_ = held;
+            return;
+        }
+        closeMark(1);
+        if (number > kMaxScriptFrames - script_.frameCount()) {
             fail("the script is longer than " + std::to_string(kMaxScriptFrames) + " frames");
         }
-        script.append(held, frames);
+        script_.append(held, number);
     }
 
-  private:
+    // Ends the open mark's hold after `frames` frames (at least one).
+    void closeMark(std::int64_t frames) {
+        if (!markOpen_) return;
+        markOpen_ = false;
+        script_.append(markHeld_, std::max<std::int64_t>(frames, 1));
+    }
+
     std::int64_t frameCount(std::string_view word) const {
         if (word.size() > 1 && word[0] == '-' && allDigits(word.substr(1))) {
             fail("frame count must be at least 1, got " + quoted(word));
         }
-        if (!allDigits(word)) fail("expected a frame count, got " + quoted(word));
+        if (!allDigits(word)) fail("expected a frame count or a frame mark (@240), got " + quoted(word));
         std::int64_t value = 0;
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc{} || value > kMaxScriptFrames) {
@@ -99,17 +156,35 @@ class LineParser {
         return value;
     }
 
+    // "@240": the frame a mark starts at; the frame must leave room for the mark's own frame.
+    std::int64_t markFrame(std::string_view word) const {
+        const std::string_view digits = word.substr(1);
+        if (!allDigits(digits)) fail("expected a frame number after '@', got " + quoted(word));
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc{} || value >= kMaxScriptFrames) {
+            fail("frame mark " + quoted(word) + " is past the last frame a script may hold (" +
+                 std::to_string(kMaxScriptFrames - 1) + ")");
+        }
+        return value;
+    }
+
+    std::string lineTooLong() const {
+        return "line is longer than " + std::to_string(kMaxScriptLineLength) + " characters";
+    }
+
     [[noreturn]] void fail(const std::string& message) const {
         throw InputScriptError(name_, number_, message);
     }
 
     std::string name_;
+    InputScript& script_;
+    std::string pending_; // the start of a line whose end has not arrived yet
+    int lines_ = 0;
     int number_ = 0;
+    bool markOpen_ = false;
+    FrameInput markHeld_;
 };
-
-} // namespace
-
-namespace {
 
 std::string errorMessage(const std::string& name, int line, const std::string& message) {
     std::string text = name;
@@ -117,8 +192,10 @@ std::string errorMessage(const std::string& name, int line, const std::string& m
         text += ':';
         text += std::to_string(line);
     }
-    text += ": ";
-    text += message;
+    if (!message.empty()) {
+        text += ": ";
+        text += message;
+    }
     return text;
 }
 
@@ -134,51 +211,64 @@ InputScript InputScript::fromFrames(std::span<const FrameInput> frames) {
     return script;
 }
 
+InputSpan InputScript::unpack(const Packed& packed) {
+    InputSpan span;
+    span.frames = packed.frames;
+    for (std::size_t i = 0; i < kAllButtons.size(); ++i)
+        if (packed.buttons & (1u << i)) span.held.set(kAllButtons[i], true);
+    return span;
+}
+
 void InputScript::append(const FrameInput& input, std::int64_t frames) {
     if (frames < 1) throw std::invalid_argument("an input span needs at least one frame");
     if (frames > kMaxScriptFrames - frameCount_) {
         throw std::length_error("an input script holds at most " + std::to_string(kMaxScriptFrames) +
                                 " frames");
     }
-    if (!spans_.empty() && spans_.back().held == input) {
-        spans_.back().frames += frames;
+    std::uint16_t buttons = 0;
+    for (std::size_t i = 0; i < kAllButtons.size(); ++i)
+        if (input.held(kAllButtons[i])) buttons = static_cast<std::uint16_t>(buttons | (1u << i));
+    // frameCount_ + frames <= kMaxScriptFrames, so a span's count fits its 32 bits.
+    if (!spans_.empty() && spans_.back().buttons == buttons) {
+        spans_.back().frames += static_cast<std::uint32_t>(frames);
     } else {
-        spans_.push_back(InputSpan{frames, input});
+        spans_.push_back(Packed{static_cast<std::uint32_t>(frames), buttons});
     }
     frameCount_ += frames;
 }
 
 InputScript parseInputScript(std::string_view text, std::string_view name) {
     InputScript script;
-    LineParser parser(name);
-    int number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        parser.parse(line, ++number, script);
-    }
+    ScriptParser parser(name, script);
+    parser.feed(text);
+    parser.finish();
     return script;
 }
 
 InputScript loadInputScript(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw InputScriptError(name, 0, "not a readable file");
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw InputScriptError(name, 0, "cannot read: " + error.message());
-    if (size > kMaxScriptFileBytes) {
-        throw InputScriptError(name, 0,
-                               "file is larger than " + std::to_string(kMaxScriptFileBytes) + " bytes");
+    InputScript script;
+    try {
+        files::InputFile file(path);
+        ScriptParser parser(name, script);
+        std::vector<char> buffer(64 * 1024);
+        std::uintmax_t total = 0;
+        while (const std::size_t got = file.read(buffer.data(), buffer.size())) {
+            total += got;
+            if (total > kMaxScriptFileBytes) {
+                throw InputScriptError(name, 0,
+                                       "file is larger than " + std::to_string(kMaxScriptFileBytes >> 20) +
+                                           " MiB, the most a script may have");
+            }
+            parser.feed(std::string_view(buffer.data(), got));
+        }
+        parser.finish();
+        if (total == 0) throw InputScriptError(name, 0, "the script is empty");
+    } catch (const files::FileError& e) {
+        throw InputScriptError(e.what(), 0, "");
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        throw InputScriptError(name, 0, "cannot read");
-    }
-    return parseInputScript(text, name);
+    if (script.frameCount() == 0) throw InputScriptError(name, 0, "the script holds no frames, only comments");
+    return script;
 }
 
 std::string writeInputScript(const InputScript& script) {
@@ -197,12 +287,11 @@ std::string writeInputScript(const InputScript& script) {
 }
 
 void saveInputScript(const InputScript& script, const std::filesystem::path& path) {
-    const std::string text = writeInputScript(script);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw InputScriptError(path.string(), 0, "cannot write");
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw InputScriptError(path.string(), 0, "write failed");
+    try {
+        files::writeFileAtomically(path, writeInputScript(script));
+    } catch (const files::FileError& e) {
+        throw InputScriptError(e.what(), 0, "");
+    }
 }
 
 } // namespace ledge::host

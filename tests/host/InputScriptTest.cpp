@@ -2,6 +2,7 @@
 #include "host/InputCursor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,10 @@
 
 namespace ledge::host {
 namespace {
+
+std::vector<InputSpan> spansOf(const InputScript& script) {
+    return {script.spans().begin(), script.spans().end()};
+}
 
 std::vector<FrameInput> playAll(const InputScript& script) {
     std::vector<FrameInput> frames;
@@ -37,10 +42,10 @@ TEST(InputScriptTest, ParsesSpansWordsCommentsAndBlankLines) {
         {2, FrameInput{}},
         {1, all},
     };
-    EXPECT_EQ(script.spans(), expected);
+    EXPECT_EQ(spansOf(script), expected);
     EXPECT_EQ(script.frameCount(), 9);
     EXPECT_EQ(parseInputScript("", "empty.txt").frameCount(), 0);
-    EXPECT_EQ(parseInputScript("5 left\n5 left", "merged.txt").spans(),
+    EXPECT_EQ(spansOf(parseInputScript("5 left\n5 left", "merged.txt")),
               (std::vector<InputSpan>{{10, FrameInput{.left = true}}}));
 }
 
@@ -56,12 +61,12 @@ std::string parseError(const std::string& text) {
 TEST(InputScriptTest, ErrorsNameTheScriptTheLineAndTheWord) {
     const std::pair<std::string, std::string> cases[] = {
         {"3 right\n2 jmup\n", "bad.txt:2: unknown word 'jmup'"},
-        {"right 3\n", "bad.txt:1: expected a frame count, got 'right'"},
+        {"right 3\n", "bad.txt:1: expected a frame count or a frame mark (@240), got 'right'"},
         {"# ok\n\n0 jump\n", "bad.txt:3: frame count must be at least 1, got '0'"},
         {"-4 left\n", "bad.txt:1: frame count must be at least 1, got '-4'"},
-        {"+4 left\n", "bad.txt:1: expected a frame count, got '+4'"},
-        {"4x left\n", "bad.txt:1: expected a frame count, got '4x'"},
-        {"2.5 left\n", "bad.txt:1: expected a frame count, got '2.5'"},
+        {"+4 left\n", "bad.txt:1: expected a frame count or a frame mark (@240), got '+4'"},
+        {"4x left\n", "bad.txt:1: expected a frame count or a frame mark (@240), got '4x'"},
+        {"2.5 left\n", "bad.txt:1: expected a frame count or a frame mark (@240), got '2.5'"},
         {"100000001\n", "bad.txt:1: frame count '100000001' is larger than 100000000"},
         {"99999999999999999999999\n",
          "bad.txt:1: frame count '99999999999999999999999' is larger than 100000000"},
@@ -153,7 +158,67 @@ TEST(InputScriptTest, AppendRejectsEmptySpansAndOverlongScripts) {
     EXPECT_EQ(script.frameCount(), kMaxScriptFrames);
 }
 
-TEST(InputScriptTest, FilesSaveAndLoadWithErrorsNamingTheFile) {
+TEST(InputScriptTest, FrameMarksMixWithSpans) {
+    const FrameInput right{.right = true};
+    const FrameInput jump{.jump = true};
+    const FrameInput rightJump{.right = true, .jump = true};
+    struct Case {
+        const char* text;
+        std::vector<InputSpan> spans;
+    };
+    const Case cases[] = {
+        // A mark holds until the next mark; the frames before it hold nothing.
+        {"@3 right\n@5 jump\n@6\n", {{3, {}}, {2, right}, {1, jump}, {1, {}}}},
+        // After a span, a mark right where it ends leaves no gap.
+        {"2 right\n@2 jump\n@4\n", {{2, right}, {2, jump}, {1, {}}}},
+        {"2 right\n@5 right jump\n", {{2, right}, {3, {}}, {1, rightJump}}},
+        // A span after a mark: the mark is a press of one frame, the span starts after it.
+        {"@0 jump\n2 right\n", {{1, jump}, {2, right}}},
+        {"@1 right\n3 right\n", {{1, {}}, {4, right}}},
+        // A mark that holds what the lines above hold continues their hold.
+        {"2 right\n@2 right\n@10\n", {{10, right}, {1, {}}}},
+        {"  @7\tJUMP  # comment\n", {{7, {}}, {1, jump}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(spansOf(parseInputScript(c.text, "marks.txt")), c.spans) << c.text;
+
+    const std::pair<std::string, std::string> errors[] = {
+        {"10 right\n@9 jump\n", "bad.txt:2: frame mark '@9' is earlier than frame 10, where the lines above end"},
+        {"@5 jump\n@5\n", "bad.txt:2: frame mark '@5' is earlier than frame 6, where the lines above end"},
+        {"@x jump\n", "bad.txt:1: expected a frame number after '@', got '@x'"},
+        {"@ 5\n", "bad.txt:1: expected a frame number after '@', got '@'"},
+        {"@-1\n", "bad.txt:1: expected a frame number after '@', got '@-1'"},
+        {"@100000000\n", "bad.txt:1: frame mark '@100000000' is past the last frame a script may hold (99999999)"},
+        {"@99999999\n1\n", "bad.txt:2: the script is longer than 100000000 frames"},
+        {"@3 jmup\n", "bad.txt:1: unknown word 'jmup'"},
+    };
+    for (const auto& [text, message] : errors) EXPECT_EQ(parseError(text), message) << text;
+    EXPECT_EQ(parseInputScript("@99999999 jump\n", "x").frameCount(), kMaxScriptFrames);
+
+    // Marks are read back as spans that play the same frames.
+    const InputScript marked = parseInputScript("@2 right\n@4 right jump\n1\n@9 dash\n", "marks.txt");
+    EXPECT_EQ(playAll(parseInputScript(writeInputScript(marked), "written.txt")), playAll(marked));
+}
+
+TEST(InputScriptTest, AScriptReadInPiecesReadsLikeOneText) {
+    // Lines cut anywhere between two reads of the file, "\r\n" cut in two included.
+    const std::string text = "# walk\r\n30 right\r\n@40 jump right\n2\n" + std::string(1000, ' ') + "1 dash\n@50";
+    const InputScript whole = parseInputScript(text, "walk.txt");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ledge-host-pieces-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // Longer than one read of the file, so the last line arrives in two pieces.
+    std::string longText;
+    for (std::int64_t frame = 0; longText.size() < 200'000; frame += 7)
+        longText += "3 right\n2\n@" + std::to_string(frame + 6) + " jump\n"; // one frame of gap, one of jump
+    for (const std::string& t : {text, longText}) {
+        std::ofstream(dir / "script.txt", std::ios::binary) << t;
+        EXPECT_EQ(loadInputScript(dir / "script.txt"), parseInputScript(t, "x"));
+    }
+    EXPECT_EQ(whole.frameCount(), 51);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputScriptTest, FilesSaveAndLoadWithErrorsThatSayWhy) {
     // The process id keeps test runs of different build folders apart.
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ledge-host-files-" + std::to_string(::getpid()));
@@ -165,19 +230,41 @@ TEST(InputScriptTest, FilesSaveAndLoadWithErrorsNamingTheFile) {
     EXPECT_EQ(loadInputScript(dir / "run.txt"), script);
 
     std::ofstream(dir / "bad.txt") << "1 left\n2 jupm\n";
+    std::ofstream(dir / "empty.txt") << "";
+    std::ofstream(dir / "comments.txt") << "# nothing yet\n\n";
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    auto loadError = [](const std::filesystem::path& path) -> std::string {
+        try {
+            loadInputScript(path);
+        } catch (const InputScriptError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"bad.txt", ":2: unknown word 'jupm'"},
+        {"missing.txt", ": cannot read: no such file"},
+        {"empty.txt", ": the script is empty"},
+        {"comments.txt", ": the script holds no frames, only comments"},
+        {"folder", ": is a folder, not a file"},
+        {"fifo", ": is a FIFO, not a regular file"}, // refused at once, never waited on
+    };
+    for (const auto& [name, message] : cases) EXPECT_EQ(loadError(dir / name), (dir / name).string() + message);
+
+    // A file that reports no size is read for real.
+    if (std::filesystem::exists("/proc/cpuinfo")) {
+        EXPECT_NE(loadError("/proc/cpuinfo").find("/proc/cpuinfo:1: expected a frame count"), std::string::npos);
+    }
+
     try {
-        loadInputScript(dir / "bad.txt");
+        saveInputScript(script, dir / "no-folder" / "run.txt");
         FAIL() << "expected an error";
     } catch (const InputScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "bad.txt").string() + ":2: unknown word 'jupm'");
+        EXPECT_EQ(std::string(e.what()),
+                  (dir / "no-folder" / "run.txt").string() + ": cannot write: the folder " +
+                      (dir / "no-folder").string() + " does not exist");
     }
-    try {
-        loadInputScript(dir / "missing.txt");
-        FAIL() << "expected an error";
-    } catch (const InputScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "missing.txt").string() + ": not a readable file");
-    }
-    EXPECT_THROW(saveInputScript(script, dir / "no-folder" / "run.txt"), InputScriptError);
     std::filesystem::remove_all(dir);
 }
 

@@ -105,7 +105,7 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
 TEST_F(CliTest, ScriptErrorsNameTheFileAndTheLine) {
     const Result missing = ledge({"run", "--input", path("none.txt")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, std::string("ledge run: ") + path("none.txt") + ": not a readable file\n");
+    EXPECT_EQ(missing.err, std::string("ledge run: ") + path("none.txt") + ": cannot read: no such file\n");
 
     writeFile(dir / "script.txt", "10 right\n# fine so far\n3 jmup\n");
     const Result bad = ledge({"run", "--input", path("script.txt")});
