@@ -23,6 +23,8 @@ Command addSoakCommand(CLI::App& parent);
 Command addCheckCommand(CLI::App& parent);
 // `ledge diff`: where two traces part (DiffCommand.cpp).
 Command addDiffCommand(CLI::App& parent);
+// `ledge draw`: a picture of the whole level (DrawCommand.cpp).
+Command addDrawCommand(CLI::App& parent);
 // `ledge export-tiled-project`: writes a Tiled project for designers (ExportTiledProjectCommand.cpp).
 Command addExportTiledProjectCommand(CLI::App& parent);
 

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     commands.push_back(ledge::cli::addRunCommand(app));
     commands.push_back(ledge::cli::addSoakCommand(app));
     commands.push_back(ledge::cli::addCheckCommand(app));
+    commands.push_back(ledge::cli::addDrawCommand(app));
     commands.push_back(ledge::cli::addExportTiledProjectCommand(app));
     commands.push_back(ledge::cli::addDiffCommand(app));
 

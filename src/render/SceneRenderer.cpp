@@ -42,6 +42,8 @@ struct SceneRenderer::View {
     int left = 0;
     int bottom = 0;
     int top = 0;
+    int width = kViewWidth; // in pixels: the game view, or the whole level
+    int height = kViewHeight;
 };
 
 namespace {
@@ -50,6 +52,22 @@ constexpr int kHalfViewWidth = kViewWidth / 2;
 constexpr int kHalfViewHeight = kViewHeight / 2;
 constexpr Color kDefaultBackground{0, 0, 0, 255};
 constexpr Color kMissingPicture{255, 0, 255, 255};
+
+// Tiled's y of the map's bottom edge, in pixels: world y = this - Tiled y (as the level builder
+// measures it: the bottom of the lowest chunk for infinite maps).
+double tiledMapHeight(const content::Map& m) {
+    const double th = m.tileHeight;
+    double bottom = m.height * th;
+    if (!m.infinite) return bottom;
+    bool any = false;
+    for (const content::Layer* l : content::allLayers(m)) {
+        if (l->kind != content::LayerKind::Tiles || l->tiles.width <= 0 || l->tiles.height <= 0) continue;
+        const double b = (static_cast<double>(l->tiles.originY) + l->tiles.height) * th;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    return bottom;
+}
 
 int floorToInt(float v) {
     if (!(v == v)) return 0; // NaN
@@ -290,27 +308,70 @@ bool SceneRenderer::tileFrame(std::size_t tileset, std::uint32_t tile, const Ima
     return rect.w > 0;
 }
 
-void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) {
-    if (out.width() != kViewWidth || out.height() != kViewHeight) out = Framebuffer(kViewWidth, kViewHeight);
-    Color background = kDefaultBackground;
-    if (level_.map && level_.map->backgroundColor) {
-        const content::Color c = *level_.map->backgroundColor;
-        // The view is always opaque: a translucent map colour is taken over black.
-        background = blendOver(kBlack, Color{c.r, c.g, c.b, c.a});
-    }
-    out.clear(background);
-    if (!level_.scene) return;
+Color SceneRenderer::backgroundColor() const {
+    if (!level_.map || !level_.map->backgroundColor) return kDefaultBackground;
+    const content::Color c = *level_.map->backgroundColor;
+    // The picture is always opaque: a translucent map colour is taken over black.
+    return blendOver(kBlack, Color{c.r, c.g, c.b, c.a});
+}
 
+void SceneRenderer::setShownTime() {
     // The game time of the frame last stepped (between frames the scene names the coming one).
     const double shown = level_.scene->time() - static_cast<double>(level_.scene->deltaTime());
     shownMs_ = static_cast<std::uint64_t>(std::max(0.0, shown * 1000.0));
-    const View view = makeView();
+}
+
+void SceneRenderer::render(Framebuffer& out, const SceneRenderOptions& options) {
+    if (out.width() != kViewWidth || out.height() != kViewHeight) out = Framebuffer(kViewWidth, kViewHeight);
+    out.clear(backgroundColor());
+    if (!level_.scene) return;
+    setShownTime();
+    drawScene(out, makeView(), options, true);
+}
+
+void SceneRenderer::drawScene(Framebuffer& out, const View& view, const SceneRenderOptions& options, bool overlays) {
     drawMapLayers(out, view, false);
     collectSprites();
     for (const SpriteEntry& e : sprites_) drawSprite(out, view, *e.sprite);
     drawMapLayers(out, view, true);
-    drawOverlays(out);
+    if (overlays) drawOverlays(out);
     if (options.debug) drawDebug(out, view);
+}
+
+Rect SceneRenderer::wholeLevelBounds() const {
+    // The map's rectangle, widened by tile layers that reach past it (chunks of infinite maps).
+    float left = 0.0f, bottom = 0.0f, right = level_.worldSize.x, top = level_.worldSize.y;
+    for (const content::TileLayerView& layer : level_.tileLayers) {
+        if (layer.width <= 0 || layer.height <= 0) continue;
+        left = std::min(left, layer.origin.x);
+        bottom = std::min(bottom, layer.origin.y);
+        right = std::max(right, layer.origin.x + static_cast<float>(layer.width) * layer.cellSize.x);
+        top = std::max(top, layer.origin.y + static_cast<float>(layer.height) * layer.cellSize.y);
+    }
+    const int l = floorToInt(left), b = floorToInt(bottom);
+    const double w = std::ceil(static_cast<double>(right)) - l, h = std::ceil(static_cast<double>(top)) - b;
+    const auto side = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1e9)); };
+    return Rect{l, b, side(w), side(h)};
+}
+
+void SceneRenderer::renderWholeLevel(Framebuffer& out, const SceneRenderOptions& options) {
+    const Rect bounds = wholeLevelBounds();
+    if (bounds.w < 1 || bounds.h < 1 || bounds.w > kMaxImageSide || bounds.h > kMaxImageSide)
+        throw RenderError("the level is " + std::to_string(bounds.w) + " x " + std::to_string(bounds.h) +
+                          " pixels; a whole-level picture must be 1 to " + std::to_string(kMaxImageSide) +
+                          " pixels a side");
+    if (out.width() != bounds.w || out.height() != bounds.h) out = Framebuffer(bounds.w, bounds.h);
+    out.clear(backgroundColor());
+    if (!level_.scene) return;
+    View view;
+    view.width = bounds.w;
+    view.height = bounds.h;
+    view.left = bounds.x;
+    view.bottom = bounds.y;
+    view.top = bounds.y + bounds.h;
+    view.centre = Vec2{static_cast<float>(view.left + view.width / 2), static_cast<float>(view.bottom + view.height / 2)};
+    setShownTime();
+    drawScene(out, view, options, false);
 }
 
 void SceneRenderer::drawMapLayers(Framebuffer& out, const View& view, bool foreground) {
@@ -335,9 +396,11 @@ SceneRenderer::View SceneRenderer::parallaxView(const View& view, Vec2 parallax)
     View v;
     v.centre = Vec2{parallax.x * view.centre.x + (1.0f - parallax.x) * o.x,
                     parallax.y * view.centre.y + (1.0f - parallax.y) * o.y};
-    v.left = floorToInt(v.centre.x) - kHalfViewWidth;
-    v.bottom = floorToInt(v.centre.y) - kHalfViewHeight;
-    v.top = v.bottom + kViewHeight;
+    v.width = view.width;
+    v.height = view.height;
+    v.left = floorToInt(v.centre.x) - view.width / 2;
+    v.bottom = floorToInt(v.centre.y) - view.height / 2;
+    v.top = v.bottom + view.height;
     return v;
 }
 
@@ -358,7 +421,7 @@ void SceneRenderer::drawTileLayer(Framebuffer& out, const View& camera, const co
         last = std::min(count - 1, floorToInt((hi - origin) / size) + 1);
     };
     int col0 = 0, col1 = 0, row0 = 0, row1 = 0;
-    cellRange(static_cast<float>(left - reachX), static_cast<float>(left + kViewWidth), layer.origin.x,
+    cellRange(static_cast<float>(left - reachX), static_cast<float>(left + view.width), layer.origin.x,
               layer.cellSize.x, layer.width, col0, col1);
     cellRange(static_cast<float>(bottom), static_cast<float>(top + reachY), layer.origin.y, layer.cellSize.y,
               layer.height, row0, row1);
@@ -407,8 +470,8 @@ void SceneRenderer::drawImageLayer(Framebuffer& out, const View& camera, std::si
     int y0 = view.top - floorToInt(layer.topLeft.y);
     if (layer.repeatX) x0 = firstCopy(x0, w);
     if (layer.repeatY) y0 = firstCopy(y0, h);
-    const int x1 = layer.repeatX ? kViewWidth : x0 + 1;
-    const int y1 = layer.repeatY ? kViewHeight : y0 + 1;
+    const int x1 = layer.repeatX ? view.width : x0 + 1;
+    const int y1 = layer.repeatY ? view.height : y0 + 1;
     const BlitStyle style{false, false, tintOf(layer.tint, layer.opacity), 0.0f};
     for (int y = y0; y < y1; y += h)
         for (int x = x0; x < x1; x += w)
@@ -487,7 +550,7 @@ void SceneRenderer::drawSprite(Framebuffer& out, const View& view, const SpriteR
     const int top = floorToInt(originY + std::max(ay0, ay1));
     const Rect dest{left - view.left, view.top - top, right - left, top - bottom};
     if (dest.w <= 0 || dest.h <= 0) return;
-    if (dest.x >= kViewWidth || dest.y >= kViewHeight || dest.x + dest.w <= 0 || dest.y + dest.h <= 0) return;
+    if (dest.x >= view.width || dest.y >= view.height || dest.x + dest.w <= 0 || dest.y + dest.h <= 0) return;
 
     const BlitStyle style{false, false, tintOf(sprite.color), sprite.getFloat("_FlashAmount", 0.0f)};
     if (imageName.empty()) {
@@ -563,7 +626,7 @@ void SceneRenderer::drawDebug(Framebuffer& out, const View& view) {
                 if (!(cell.x > 0.0f) || !(cell.y > 0.0f)) continue;
                 const int c0 = std::max(0, floorToInt((static_cast<float>(view.left) - origin.x) / cell.x) - 1);
                 const int c1 = std::min(tiles->width - 1,
-                                        floorToInt((static_cast<float>(view.left + kViewWidth) - origin.x) / cell.x) + 1);
+                                        floorToInt((static_cast<float>(view.left + view.width) - origin.x) / cell.x) + 1);
                 const int r0 = std::max(0, floorToInt((static_cast<float>(view.bottom) - origin.y) / cell.y) - 1);
                 const int r1 = std::min(tiles->height - 1,
                                         floorToInt((static_cast<float>(view.top) - origin.y) / cell.y) + 1);
@@ -608,15 +671,32 @@ void SceneRenderer::drawDebug(Framebuffer& out, const View& view) {
         fillRect(out, Rect{x - 1, y - 1, size.w + 2, size.h + 2}, Color{0, 0, 0, 140});
         drawText(out, font, x, y, text, kWhite);
     }
-    // The frame number, top right, for matching pictures to trace lines.
-    char digits[24];
-    const std::uint64_t stepped = level_.scene->frame();
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, stepped > 0 ? stepped - 1 : 0);
-    if (error == std::errc{}) {
-        const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-        const Rect size = measureText(debugFont(), text);
-        drawText(out, debugFont(), kViewWidth - size.w - 3, 3, text, Color{255, 255, 255, 200});
+    // The frame number, top right, for matching pictures to trace lines; left of it the Tiled
+    // tile column and row of the player's position, for writing scripts against the map.
+    char text[64];
+    char* end = text;
+    const auto append = [&](std::int64_t v) {
+        const auto r = std::to_chars(end, text + sizeof text, v);
+        if (r.ec == std::errc{}) end = r.ptr;
+    };
+    const auto put = [&](std::string_view word) {
+        if (static_cast<std::size_t>(text + sizeof text - end) < word.size()) return;
+        end = std::copy(word.begin(), word.end(), end);
+    };
+    if (const Player* p = player(); p && level_.map && level_.map->tileWidth > 0 && level_.map->tileHeight > 0) {
+        const Vec3 at = p->gameObject().position();
+        const double tiledY = tiledMapHeight(*level_.map) - static_cast<double>(at.y);
+        put("tile ");
+        append(static_cast<std::int64_t>(std::floor(std::clamp(static_cast<double>(at.x) / level_.map->tileWidth, -1e9, 1e9))));
+        put(",");
+        append(static_cast<std::int64_t>(std::floor(std::clamp(tiledY / level_.map->tileHeight, -1e9, 1e9))));
+        put("  ");
     }
+    const std::uint64_t stepped = level_.scene->frame();
+    append(static_cast<std::int64_t>(stepped > 0 ? stepped - 1 : 0));
+    const std::string_view line(text, static_cast<std::size_t>(end - text));
+    const Rect size = measureText(debugFont(), line);
+    drawText(out, debugFont(), view.width - size.w - 3, 3, line, Color{255, 255, 255, 200});
 }
 
 } // namespace ledge::render

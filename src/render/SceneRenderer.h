@@ -7,7 +7,8 @@
 // ordered by sortingOrder, then depth (farther first), then scene order; the foreground tile and
 // image layers; the overlay images in scene order (the hearts of the health bar, fades), each faded by
 // the overlay groups above it; with the debug layer, collider outlines, trigger areas, the
-// player's state name and the frame number.
+// player's state name, the frame number and the Tiled tile column and row of the player's
+// position.
 //
 // The view is centred on the camera object (PixelCameraController), or on the player when there
 // is no camera. World y grows upward and screen y downward; positions land on whole pixels by
@@ -50,6 +51,11 @@ class SceneRenderer {
     // not allocate once every picture in use has been decoded.
     void render(Framebuffer& out, const SceneRenderOptions& options = {});
 
+    // Draws the whole level, every layer and sprite as render() would but without the overlays
+    // (hearts, fades): `out` becomes the size of the map (widened by tile layers that reach past
+    // it), world y up. Throws RenderError when that is larger than kMaxImageSide a side.
+    void renderWholeLevel(Framebuffer& out, const SceneRenderOptions& options = {});
+
     // World position of the centre of the view, as the next render() will use it.
     Vec2 viewCentre() const;
 
@@ -77,6 +83,10 @@ class SceneRenderer {
 
     void prepareTilesets();
     View makeView() const;
+    Rect wholeLevelBounds() const; // x, y: the bottom-left corner in world units
+    Color backgroundColor() const;
+    void setShownTime();
+    void drawScene(Framebuffer& out, const View& view, const SceneRenderOptions& options, bool overlays);
     Player* player() const;
     // The tile and image layers under the sprites, or (foreground) those over them.
     void drawMapLayers(Framebuffer& out, const View& view, bool foreground);
