@@ -7,26 +7,21 @@ Run it after changing a built-in level, its demo script or a file the maps share
 (tests/levels) fails while the embedded copy differs from the files in levels/.
 """
 import os
-import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kit import CONTENT, play_order  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = os.path.normpath(os.path.join(HERE, ".."))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "content"))
 OUT = os.path.join(CONTENT, "LevelBuiltinData.cpp")
 
 # What the built-in maps refer to, by the paths they use.
 SHARED = ["tiles.tsx", "tiles.png", "hills.png", "animations.json"]
 
 
-def level_names():
-    """The built-in levels as listed in LevelBuiltin.cpp (the one list of them)."""
-    with open(os.path.join(CONTENT, "LevelBuiltin.cpp")) as f:
-        table = f.read().split("kLevels[] = {", 1)[1].split("};", 1)[0]
-    return re.findall(r'\{"([a-z0-9_-]+)",', table)
-
-
 def files():
-    names = level_names()
+    names = play_order()
     out = [f"{n}.tmx" for n in names] + SHARED
     out += [f"{n}.demo.txt" for n in names if os.path.exists(os.path.join(LEVELS, f"{n}.demo.txt"))]
     return out

@@ -16,7 +16,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tiledmap import TILE, File, Map, Ref  # noqa: E402
+import kit  # noqa: E402
+import lessons  # noqa: E402
+from kit import backdrop, flow, hero, next_level  # noqa: E402
+from tiledmap import File, Map  # noqa: E402
 
 LEVELS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
@@ -24,51 +27,12 @@ HEIGHT = 24
 FLOOR = 20  # the top row of the ground: the player stands on y = FLOOR * 16 (Tiled pixels)
 
 
-SKY = "#28324e"
-
-
-def backdrop(m, floor):
-    """Dusk sky and far hills scrolling at half speed, the hills' feet hidden behind the ground
-    whose top row is `floor`."""
-    m.background = SKY
-    m.backdrop = {"source": "hills.png", "w": 256, "h": 96, "offsety": (floor + 1) * TILE - 96, "parallaxx": 0.5}
-
-
 def ground(m, x0, x1, top=FLOOR):
-    m.fill(x0, top, x1, HEIGHT, "#")
+    kit.ground(m, x0, x1, top)
 
 
 def pit(m, x0, x1, floor=FLOOR, ladder_col=None):
-    """A floored pit between two walls, with a ladder up beside its right wall (or in column
-    `ladder_col`) so a fall is not the end."""
-    ground(m, x0, x1, floor)
-    wall_top = floor
-    while m.at(x1, wall_top - 1) != ".":
-        wall_top -= 1
-    col = x1 - 1 if ladder_col is None else ladder_col
-    m.fill(col, wall_top - 2, col + 1, floor, "H")
-
-
-def arrow(m):
-    """The bow's arrow as a template of the level: its solid_layer is the Solid layer alone, since a
-    projectile stops only on the highest layer of its set (with "Solid,MovingSolid" arrows would
-    fly through the terrain)."""
-    m.add("Projectile", 0, 0, name="arrow", layer="Templates", Speed="4,0", DamageOnHit=1, solid_layer="Solid")
-
-
-def hero(m, col, row):
-    """The player standing on row `row` in column `col`, its bow loaded with the level's arrow."""
-    arrow(m)
-    return m.stand("Player", col, row, name="player", projectile=Ref("arrow"))
-
-
-def flow(m):
-    """A fade on death and on the way out, and falling platforms put back on respawn."""
-    m.add("ScreenFader", 0, 0, name="fader")
-    m.add("GameManager", 8, 0, name="manager",
-          OnPlayerDeadEvents="fader:ScreenFader.FadeIn",
-          OnPlayerRespawnEvents="fader:ScreenFader.FadeOut; manager:GameManager.ResetFallingPlatforms",
-          NextLevelEvents="fader:ScreenFader.FadeIn")
+    kit.pit(m, x0, x1, floor, ladder_col)
 
 
 def tour(start=None):
@@ -192,7 +156,7 @@ def tour(start=None):
         start_row += 1
     hero(m, start_col, start_row)
     flow(m)
-    m.properties = {"NextLevel": File("second.tmx"), "animations": File("animations.json")}
+    m.properties = {"NextLevel": File(next_level("tour")), "animations": File("animations.json")}
     backdrop(m, FLOOR)
     return m, sections
 
@@ -212,7 +176,7 @@ def second():
     hero(m, 3, 16)
     m.box("Door", 56, 16, 1, 16, 24)
     flow(m)
-    m.properties = {"NextLevel": File("tour.tmx")}
+    m.properties = {"NextLevel": File(next_level("second"))}
     backdrop(m, 16)
     return m
 
@@ -281,6 +245,9 @@ def main():
         f.write(second().tmx())
     with open(os.path.join(LEVELS, "stress.tmx"), "w") as f:
         f.write(stress().tmx())
+    for name, build in lessons.LEVELS.items():
+        with open(os.path.join(LEVELS, f"{name}.tmx"), "w") as f:
+            f.write(build().tmx())
     print("sections:", " ".join(f"{k}={v}" for k, v in sections.items()))
 
 

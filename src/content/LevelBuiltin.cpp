@@ -18,6 +18,7 @@ struct Entry {
     const char* title;
 };
 const Entry kLevels[] = {
+    {"steps", "First Steps"},
     {"tour", "The Tour"},
     {"second", "Up to the Guard"},
 };
