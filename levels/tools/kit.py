@@ -80,7 +80,7 @@ def door(m, col, row, level):
     return m.box("Door", col, row, 1, 16, 24, name="door")
 
 
-def walls(m, floor):
+def walls_and_sky(m, floor):
     """Brick walls at both ends of the map, the backdrop and the flow."""
     m.fill(0, 0, 1, m.height, "B")
     m.fill(m.width - 1, 0, m.width, m.height, "B")

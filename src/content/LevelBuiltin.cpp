@@ -19,6 +19,8 @@ struct Entry {
 };
 const Entry kLevels[] = {
     {"steps", "First Steps"},
+    {"walls", "Between Walls"},
+    {"dash", "Quick Feet"},
     {"tour", "The Tour"},
     {"second", "Up to the Guard"},
 };

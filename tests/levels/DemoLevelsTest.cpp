@@ -122,7 +122,7 @@ TEST(BuiltinLevels, ArrowsStopAtTheTerrain) {
 // through.
 struct DemoRun {
     int doors = 0, deaths = 0;
-    std::int64_t doorFrame = -1;
+    std::int64_t frames = 0, doorFrame = -1;
     std::vector<std::int64_t> checkpoints; // frames at which the spawn point changed
     std::vector<Player::States> states;    // each state the player was in, once
 };
@@ -143,6 +143,7 @@ DemoRun playDemo(content::Level& level, const std::string& name) {
     }
     run.doors = session.doorsReached();
     run.deaths = session.deaths();
+    run.frames = session.frame();
     if (run.doors > 0) run.doorFrame = session.frame();
     return run;
 }
@@ -158,7 +159,7 @@ class BuiltinDemo : public ::testing::TestWithParam<std::string> {};
 TEST_P(BuiltinDemo, ReachesTheDoorWithCheckpointsAtMostTwentySecondsApart) {
     content::Level level = content::loadBuiltinLevel(GetParam());
     const DemoRun run = playDemo(level, GetParam());
-    EXPECT_EQ(run.doors, 1) << "the demo stopped at frame " << run.doorFrame;
+    EXPECT_EQ(run.doors, 1) << "the demo ended at frame " << run.frames << " without reaching the door";
     EXPECT_EQ(run.deaths, 0);
     EXPECT_TRUE(level.scene->log().contains("Next Level"));
     EXPECT_EQ(missingReferenceLines(*level.scene), std::vector<std::string>{});
