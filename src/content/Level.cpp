@@ -141,6 +141,7 @@ private:
     Placement placementOf(const Object& o, const Layer& layer) const;
     Pending& addBuilt(const PrefabDef& prefab, const Placement& at, const Object* source, std::string place);
     void addDefaults();
+    void recordPlaced();
     ValueContext contextFor(GameObject* self) const;
     // Writes one value given by name: through the exposed component that has the field.
     bool apply(Pending& p, std::string_view name, const Property* property, std::string_view text,
@@ -210,6 +211,7 @@ Level LevelBuilder::build() {
     placeSpawnPoint();
     collectWarnings();
     level_.player.reset(player());
+    recordPlaced();
     level_.scene->runCreation();
     return std::move(level_);
 }
@@ -605,6 +607,24 @@ void LevelBuilder::addDefaults() {
     if (!hasManager) add("GameManager", "GameManager", {});
     if (!hasCamera) add("PixelCameraController", "Camera", hero ? hero->position().xy() : middle);
     if (!hasBar && hero) add("UIHealthBar", "UIHealthBar", {});
+}
+
+void LevelBuilder::recordPlaced() {
+    for (const Pending& p : pending_) {
+        if (!p.source || !p.built.root) continue;
+        PlacedObject placed;
+        placed.mapId = p.source->id;
+        placed.className = p.prefab->name;
+        placed.templatePath = p.source->templatePath;
+        placed.place = p.place;
+        placed.root.reset(p.built.root);
+        for (const Exposed& e : p.built.exposed) {
+            PlacedObject::Part part{e.type, {}, e.component};
+            part.object.reset(e.object);
+            placed.parts.push_back(std::move(part));
+        }
+        level_.placed.push_back(std::move(placed));
+    }
 }
 
 // ---- values -------------------------------------------------------------------------------------

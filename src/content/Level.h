@@ -74,6 +74,22 @@ struct ImageLayerView {
     std::size_t tileLayersBelow = 0; // drawn after this many of the level's tile layers
 };
 
+// An object of the map as the level built it: the map object it came from and the components its
+// properties reach, so a tool can list and edit an object's fields and save them into the map.
+struct PlacedObject {
+    std::uint32_t mapId = 0;    // the Tiled object's id
+    std::string className;      // its class (prefab); "" for decoration
+    std::string templatePath;   // the template it came from, root-relative; "" for none
+    std::string place;          // where it is in the map, as messages name it
+    Ref<GameObject> root;
+    struct Part {
+        std::string type; // the registry's name of the component ("Player", "Health", "GameObject")
+        Ref<GameObject> object;
+        Component* component = nullptr; // nullptr for "GameObject"; valid while `object` is
+    };
+    std::vector<Part> parts; // searched in order for a property's field, as the loader does
+};
+
 struct Level {
     std::string name;                   // file name, or the built-in level's name
     std::shared_ptr<FileSource> files;  // where the map's images are read from
@@ -88,6 +104,7 @@ struct Level {
     std::string nextLevel;              // map a door leads to (map property "NextLevel"), if any
                                         // (a path in `files`: load it with loadLevel(files, nextLevel))
     Ref<GameObject> player;             // the first object tagged "Player", if any
+    std::vector<PlacedObject> placed;   // the map's objects that have a class, in map order
 };
 
 struct LevelOptions {

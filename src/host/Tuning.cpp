@@ -1,0 +1,241 @@
+// Values go through the field registry in its text form both ways, so what the panel shows, what a
+// recording replays and what the map file gets are one spelling of one value.
+#include "host/Tuning.h"
+
+#include "content/FieldRegistry.h"
+#include "content/Prefab.h"
+#include "content/TiledFiles.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ledge::host {
+namespace {
+
+content::LayerNames layerNamesOf(const content::Map& map) {
+    content::LayerNames names;
+    for (const content::Property& p : map.properties)
+        if (p.name.rfind("layer.", 0) == 0 && p.type == content::PropertyType::Int) names.set(p.name.substr(6), p.intValue);
+    return names;
+}
+
+const content::Object* mapObject(const content::Map& map, std::uint32_t id) {
+    for (const content::Layer* layer : content::allLayers(map))
+        for (const content::Object& o : layer->objects)
+            if (o.id == id) return &o;
+    return nullptr;
+}
+
+// Tiled's type for a property holding the field.
+const char* tiledType(content::FieldType type) {
+    switch (type) {
+    case content::FieldType::Bool: return "bool";
+    case content::FieldType::Int: return "int";
+    case content::FieldType::Float: return "float";
+    case content::FieldType::Color: return "color";
+    default: return "string"; // vectors, layer sets, enums, references by name, event lists
+    }
+}
+
+std::string textOf(const content::PlacedObject& object, const TuningField& field) {
+    const content::PlacedObject::Part& part = object.parts[field.part];
+    return part.object ? field.prefab.field->get(*part.object, part.component) : std::string();
+}
+
+} // namespace
+
+Tuning::Tuning(content::Level& level) : level_(&level) {}
+
+void Tuning::rebind(content::Level& level) {
+    level_ = &level;
+    history_.clear();
+    done_ = 0;
+    original_.clear();
+    saved_.clear();
+    if (!select(selected_)) select(0);
+}
+
+const content::PlacedObject* Tuning::find(std::uint32_t mapId) const {
+    for (const content::PlacedObject& o : level_->placed)
+        if (o.mapId == mapId && o.root) return &o;
+    return nullptr;
+}
+
+const content::PlacedObject* Tuning::selectedObject() const { return find(selected_); }
+
+bool Tuning::select(std::uint32_t mapId) {
+    const content::PlacedObject* object = mapId ? find(mapId) : nullptr;
+    selected_ = object ? mapId : 0;
+    fields_ = object ? fieldsOf(*object) : std::vector<TuningField>{};
+    return object != nullptr || mapId == 0;
+}
+
+std::uint32_t Tuning::objectAt(Vec2 world, float radius) const {
+    std::uint32_t best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const content::PlacedObject& o : level_->placed) {
+        if (!o.root) continue;
+        const Vec2 at = o.root->position().xy();
+        const float d = std::hypot(at.x - world.x, at.y - world.y);
+        if (d <= radius && d < bestDistance) {
+            best = o.mapId;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::vector<TuningField> Tuning::fieldsOf(const content::PlacedObject& object) const {
+    std::vector<TuningField> out;
+    const content::PrefabDef* prefab = content::findPrefab(object.className);
+    if (!prefab) return out;
+    const content::Object* source = level_->map ? mapObject(*level_->map, object.mapId) : nullptr;
+    for (content::PrefabField& pf : content::prefabFields(*prefab)) {
+        // The live component of that type that has the field: the first, as the loader picks it.
+        for (std::size_t i = 0; i < object.parts.size(); ++i) {
+            const content::PlacedObject::Part& part = object.parts[i];
+            if (part.type != pf.component || !part.object) continue;
+            TuningField f{std::move(pf), i, {}, false};
+            f.setInMap = source && content::findProperty(source->properties, f.prefab.property);
+            f.loaded = textOf(object, f);
+            out.push_back(std::move(f));
+            break;
+        }
+    }
+    return out;
+}
+
+std::string Tuning::valueOf(const TuningField& field) const {
+    const content::PlacedObject* object = find(selected_);
+    return object ? textOf(*object, field) : std::string();
+}
+
+std::string Tuning::write(const content::PlacedObject& object, const TuningField& field, const std::string& text) const {
+    const content::PlacedObject::Part& part = object.parts[field.part];
+    if (!part.object) return "the object is gone";
+    const content::LayerNames layers = level_->map ? layerNamesOf(*level_->map) : content::LayerNames{};
+    content::ValueContext ctx;
+    ctx.layers = &layers;
+    ctx.self = object.root.get();
+    ctx.objectById = [this](std::uint32_t id) -> GameObject* {
+        const content::PlacedObject* o = find(id);
+        return o ? o->root.get() : nullptr;
+    };
+    ctx.objectByName = [this](std::string_view name, std::string& why) -> GameObject* {
+        GameObject* found = nullptr;
+        int count = 0;
+        for (const content::PlacedObject& o : level_->placed)
+            if (o.root && o.root->name == name) found = (++count == 1) ? o.root.get() : found;
+        if (count > 1) why = std::to_string(count) + " objects are called " + content::inQuotes(name);
+        return count == 1 ? found : nullptr;
+    };
+    std::string why;
+    const std::optional<content::FieldValue> value = content::readFieldText(*field.prefab.field, text, ctx, why);
+    if (!value) return why;
+    if (value->unset) return "an empty value says nothing; type the value";
+    return field.prefab.field->set(*part.object, part.component, *value);
+}
+
+std::string Tuning::edit(const TuningField& field, const std::string& text, std::int64_t frame) {
+    const content::PlacedObject* object = find(selected_);
+    if (!object) return "no object is selected";
+    const std::string before = valueOf(field);
+    const std::string refused = write(*object, field, text);
+    if (!refused.empty()) return refused;
+    const std::string after = valueOf(field);
+    if (after == before) return "";
+    history_.resize(done_); // a new edit ends the redo branch
+    history_.push_back({selected_, field.prefab.property, before, after});
+    ++done_;
+    original_.emplace(Key{selected_, field.prefab.property}, before);
+    recorded_.push_back({frame, selected_, field.prefab.property, text});
+    return "";
+}
+
+std::string Tuning::apply(std::uint32_t mapId, const std::string& property, const std::string& value,
+                          std::int64_t frame) {
+    const std::uint32_t keep = selected_;
+    if (!find(mapId)) return "there is no object #" + std::to_string(mapId);
+    select(mapId);
+    std::string refused = "object #" + std::to_string(mapId) + " has no field " + content::inQuotes(property);
+    for (const TuningField& f : fields_)
+        if (f.prefab.property == property) {
+            refused = edit(f, value, frame);
+            break;
+        }
+    select(keep);
+    return refused;
+}
+
+void Tuning::undo(std::int64_t frame) {
+    if (!canUndo()) return;
+    const Change& c = history_[--done_];
+    const std::uint32_t keep = selected_;
+    select(c.mapId);
+    for (const TuningField& f : fields_)
+        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.before).empty())
+            recorded_.push_back({frame, c.mapId, c.property, c.before});
+    select(keep);
+}
+
+void Tuning::redo(std::int64_t frame) {
+    if (!canRedo()) return;
+    const Change& c = history_[done_++];
+    const std::uint32_t keep = selected_;
+    select(c.mapId);
+    for (const TuningField& f : fields_)
+        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.after).empty())
+            recorded_.push_back({frame, c.mapId, c.property, c.after});
+    select(keep);
+}
+
+std::string Tuning::liveValue(const Key& key) const {
+    const content::PlacedObject* object = find(key.first);
+    if (!object) return {};
+    for (const TuningField& f : fieldsOf(*object))
+        if (f.prefab.property == key.second) return textOf(*object, f);
+    return {};
+}
+
+std::map<Tuning::Key, std::string> Tuning::changesToSave() const {
+    std::map<Key, std::string> out;
+    for (const auto& [key, original] : original_) {
+        const std::string live = liveValue(key);
+        const auto saved = saved_.find(key);
+        const std::string& inFile = saved == saved_.end() ? original : saved->second;
+        if (live != inFile) out.emplace(key, live);
+    }
+    return out;
+}
+
+bool Tuning::unsaved() const { return !changesToSave().empty(); }
+
+std::vector<SavedFile> Tuning::filesToSave(bool toTemplate) const {
+    const auto* source = dynamic_cast<const content::FilesystemSource*>(level_->files.get());
+    if (!source || !level_->map) throw content::MapEditError(level_->name + ": a built-in level cannot be saved; open its map file");
+    std::map<std::string, std::vector<content::PropertyEdit>> byFile;
+    for (const auto& [key, value] : changesToSave()) {
+        const content::PlacedObject* object = find(key.first);
+        if (!object) continue;
+        content::PropertyEdit e;
+        e.name = key.second;
+        e.value = value;
+        for (const TuningField& f : fieldsOf(*object))
+            if (f.prefab.property == key.second) e.type = tiledType(f.prefab.field->type);
+        const bool intoTemplate = toTemplate && !object->templatePath.empty();
+        e.objectId = intoTemplate ? 0 : static_cast<int>(key.first);
+        byFile[intoTemplate ? object->templatePath : level_->map->path].push_back(std::move(e));
+    }
+    std::vector<SavedFile> out;
+    for (const auto& [path, edits] : byFile) {
+        const std::filesystem::path file = source->root() / path;
+        out.push_back({file, content::editedMapText(file, edits)});
+    }
+    return out;
+}
+
+void Tuning::markSaved() {
+    for (const auto& [key, original] : original_) saved_[key] = liveValue(key);
+}
+
+} // namespace ledge::host
