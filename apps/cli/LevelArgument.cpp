@@ -23,9 +23,10 @@ std::optional<std::string> builtinLevelName(const std::string& argument) {
     return argument;
 }
 
-content::Level openLevel(const std::string& argument, std::uint64_t seed) {
+content::Level openLevel(const std::string& argument, std::uint64_t seed, const std::string& root) {
     content::LevelOptions options;
     options.seed = seed;
+    options.root = root;
     if (argument.empty()) return content::loadBuiltinLevel(kDefaultLevel, options);
 
     std::error_code error;

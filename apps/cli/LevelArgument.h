@@ -15,7 +15,8 @@ namespace ledge::cli {
 inline constexpr const char* kDefaultLevel = "tour";
 
 // Loads the level; throws CliError (no such file or level) or content::LoadError (bad map).
-content::Level openLevel(const std::string& argument, std::uint64_t seed);
+// `root`: see content::levelRoot (map files only).
+content::Level openLevel(const std::string& argument, std::uint64_t seed, const std::string& root = {});
 
 // The built-in level the argument names ("" names the default), or nothing for a map file.
 std::optional<std::string> builtinLevelName(const std::string& argument);

@@ -52,6 +52,7 @@ struct RunOptions {
     std::string trace;
     int scale = 1;
     bool debug = false;
+    std::string root; // see `ledge check --root`
 };
 
 // The trace file, filled a line per frame and renamed into place at the end.
@@ -121,7 +122,6 @@ void printSummary(const RunOptions& o, const content::Level& level, const Summar
     if (first > 0) std::printf("  ... %zu earlier\n", first);
     for (std::size_t i = first; i < lines.size(); ++i)
         std::printf("  %6llu  %s\n", static_cast<unsigned long long>(lines[i].frame), lines[i].text.c_str());
-    for (const std::string& warning : level.warnings) std::printf("warning      %s\n", warning.c_str());
     if (!o.trace.empty()) std::printf("trace        %s\n", o.trace.c_str());
     if (!o.gif.empty()) std::printf("gif          %s\n", o.gif.c_str());
     if (!o.png.empty()) std::printf("png          %s (frame %lld)\n", o.png.c_str(), static_cast<long long>(o.at));
@@ -152,10 +152,12 @@ int runLevel(RunOptions o) {
 
     content::Level level;
     try {
-        level = openLevel(o.level, o.seed);
+        level = openLevel(o.level, o.seed, o.root);
     } catch (const content::LoadError& e) {
         throw CliError(e.what());
     }
+    // A map with warnings plays; they are said once, apart from the summary.
+    for (const std::string& warning : level.warnings) std::fprintf(stderr, "ledge run: %s\n", warning.c_str());
     if (!level.scene) throw CliError(level.name + ": the level has no scene");
     for (const std::filesystem::path& p : levelInputFiles(level)) outputs.addInput(p);
     outputs.recheck();
@@ -246,6 +248,7 @@ Command addRunCommand(CLI::App& parent) {
         ->check(CLI::Range(1, kMaxScale))
         ->default_val(1);
     app->add_flag("--debug", o->debug, "draw collider boxes, trigger areas, the player's state and the frame number");
+    app->add_option("--root", o->root, "folder the map's files must lie in (see 'ledge check --help')");
     return Command{app, [o] { return runLevel(*o); }};
 }
 

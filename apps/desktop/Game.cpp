@@ -44,6 +44,7 @@ Game::Game(const PlayOptions& options, Window& window)
     }
     try {
         source_ = levelSourceFor(options_.level);
+        source_.root = options_.root;
         seen_ = fileStamps(source_);
         load(source_);
     } catch (const std::exception& e) {

@@ -52,6 +52,7 @@ std::optional<LevelSource> nextLevelSource(const LevelSource& current, const con
     const auto* disk = dynamic_cast<const content::FilesystemSource*>(level.files.get());
     if (!current.file.empty() && disk) {
         next.file = disk->root() / level.nextLevel;
+        next.root = current.root;
         return next;
     }
     next.files = level.files;
@@ -62,6 +63,7 @@ std::optional<LevelSource> nextLevelSource(const LevelSource& current, const con
 content::Level loadLevel(const LevelSource& source, std::uint64_t seed) {
     content::LevelOptions options;
     options.seed = seed;
+    options.root = source.root;
     if (!source.file.empty()) return content::loadLevelFile(source.file, options);
     if (!source.builtin.empty()) return content::loadBuiltinLevel(source.builtin, options);
     if (!source.files) throw std::runtime_error(source.path + ": no files to load the level from");

@@ -15,6 +15,7 @@ namespace ledge::play {
 
 struct LevelSource {
     std::filesystem::path file;                  // a map file on disk, or empty
+    std::filesystem::path root;                  // with `file`: --root (see content::levelRoot), or empty
     std::string builtin;                         // a built-in level's name, or empty
     std::shared_ptr<content::FileSource> files;  // with `path`: a map inside these files
     std::string path;

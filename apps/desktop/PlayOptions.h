@@ -9,6 +9,7 @@ namespace ledge::play {
 
 struct PlayOptions {
     std::string level;                  // map file or built-in level; empty: the demo level
+    std::filesystem::path root;         // folder the map's files must lie in (content::levelRoot)
     int scale = 3;                      // initial window size in multiples of the view
     std::uint64_t seed = 1;             // the scene's random generator, as `ledge run --seed`
     std::optional<std::int64_t> frames; // quit after this many logic frames, stepping one per drawn frame

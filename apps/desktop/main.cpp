@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
                  "checkpoint, F3 debug layer.",
                  "ledge-play"};
     app.add_option("LEVEL", options.level, "Tiled map file (reloaded when it changes) or built-in level name");
+    app.add_option("--root", options.root, "Folder the map's tilesets, templates and pictures must lie in "
+                                           "(default: the nearest folder with a *.tiled-project file, else the map's)");
     app.add_option("--scale", options.scale, "Initial window size in multiples of 320x180")->check(CLI::Range(1, 8));
     app.add_option("--seed", options.seed, "Seed of the level's random numbers");
     app.add_option("--frames", options.frames, "Quit after N logic frames, one per drawn frame (for tests)")

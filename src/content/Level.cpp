@@ -6,6 +6,8 @@
 // point; the warnings; and last the scene's creation step.
 #include "content/Level.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "content/AnimationData.h"
 #include "content/FieldRegistry.h"
 #include "content/LevelCheck.h"
+#include "content/PictureCheck.h"
 #include "content/Prefab.h"
 #include "content/PrefabBuilders.h"
 #include "content/TiledLoader.h"
@@ -23,6 +26,7 @@
 #include "platform/Collider.h"
 #include "platform/Sprite.h"
 #include "player/Player.h"
+#include "combat/Projectile.h"
 #include "presentation/Particle.h"
 #include "presentation/PixelCameraController.h"
 #include "presentation/UIHealthBar.h"
@@ -55,6 +59,58 @@ std::string objectPlace(const std::string& layerPlace, const Object& o) {
 
 std::string propertyPlace(const std::string& place, std::string_view name) {
     return (place.empty() ? "" : place + " > ") + "property " + inQuotes(name);
+}
+
+// The known name closest to `name` (edits, case ignored), when it is close enough to be a
+// likely misspelling: at most one edit for short names, a third of the length for longer ones.
+std::string closestName(std::string_view name, const std::vector<std::string>& known) {
+    const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(1, name.size() / 3) + 1;
+    std::vector<std::size_t> row, next;
+    for (const std::string& candidate : known) {
+        if (candidate.empty() || candidate == name) continue;
+        const std::size_t gap = candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        if (gap >= bestDistance || candidate.size() > 64 || name.size() > 64) continue;
+        row.resize(candidate.size() + 1);
+        next.resize(candidate.size() + 1);
+        for (std::size_t j = 0; j <= candidate.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= name.size(); ++i) {
+            next[0] = i;
+            for (std::size_t j = 1; j <= candidate.size(); ++j) {
+                const std::size_t change = row[j - 1] + (lower(name[i - 1]) == lower(candidate[j - 1]) ? 0 : 1);
+                next[j] = std::min({change, row[j] + 1, next[j - 1] + 1});
+            }
+            std::swap(row, next);
+        }
+        if (row[candidate.size()] < bestDistance) {
+            bestDistance = row[candidate.size()];
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// " (did you mean 'X'?)" when a known name is close to `name`, else "".
+std::string suggestion(std::string_view name, const std::vector<std::string>& known) {
+    const std::string best = closestName(name, known);
+    return best.empty() ? std::string() : " (did you mean " + inQuotes(best) + "?)";
+}
+
+std::vector<std::string> prefabNames() {
+    std::vector<std::string> names;
+    for (const PrefabDef& p : prefabDefs()) names.push_back(p.name);
+    return names;
+}
+
+// The component types other than `skip` that have a field `name` (for "where does it belong").
+std::vector<std::string> componentsWithField(std::string_view name, std::initializer_list<std::string_view> skip) {
+    std::vector<std::string> out;
+    for (const ComponentDef& def : componentDefs()) {
+        if (def.type == "GameObject" || !def.findField(name)) continue;
+        if (std::find(skip.begin(), skip.end(), def.type) == skip.end()) out.push_back(def.type);
+    }
+    return out;
 }
 
 // False for the values that leave a field as the prefab made it (no object, empty text).
@@ -122,10 +178,21 @@ private:
         Built built;
         const Object* source = nullptr; // nullptr for objects the builder adds
         std::string place;
+        bool decoration = false; // a class no prefab knows: drawn (tile objects), its properties ignored
+    };
+
+    // A map property "Class.field" (or "Class.Component.field"): a value for every object of a
+    // class (a prefab name, or a component type for every object that has one).
+    struct ClassOverride {
+        const Property* property;
+        std::string type, field;
+        bool prefab; // `type` names a prefab (else a component type)
+        std::size_t uses = 0;
     };
 
     void error(const std::string& place, const std::string& message);
     void warn(const std::string& place, const std::string& message);
+    void report(const LevelProblem& problem); // of any file
 
     Vec2 worldPoint(double x, double y) const { return {static_cast<float>(x), static_cast<float>(height_ - y)}; }
     void measure();
@@ -146,6 +213,8 @@ private:
     // Writes one value given by name: through the exposed component that has the field.
     bool apply(Pending& p, std::string_view name, const Property* property, std::string_view text,
                const std::string& place, std::string_view onlyType = {});
+    std::vector<std::string> fieldNames(const Pending& p) const;
+    void applyClassOverrides(Pending& p);
     void bindAll();
     void applyMapProperties();
     void placeSpawnPoint();
@@ -164,6 +233,7 @@ private:
     Vec2 tileSize_{16.0f, 16.0f};
     double height_ = 0; // H of the y flip, in pixels
     std::vector<const Property*> managerProperties_;
+    std::vector<ClassOverride> classOverrides_;
     bool explicitSpawn_ = false;
 
     std::vector<Pending> pending_;
@@ -183,6 +253,16 @@ void LevelBuilder::warn(const std::string& place, const std::string& message) {
     level_.warnings.push_back(LevelProblem{file_, place, message, true}.line());
 }
 
+void LevelBuilder::report(const LevelProblem& p) {
+    if (p.warning) {
+        if (collect_) collect_->push_back(p);
+        level_.warnings.push_back(p.line());
+    } else {
+        if (!collect_) throw LoadError(p.file, p.place, p.message);
+        collect_->push_back(p);
+    }
+}
+
 Level LevelBuilder::build() {
     file_ = files_->displayName(path_);
     level_.files = files_;
@@ -200,6 +280,12 @@ Level LevelBuilder::build() {
         return std::move(level_);
     }
     level_.map = map_;
+    {
+        // Before anything is decoded: a picture the renderer would refuse, or too many pixels.
+        std::vector<LevelProblem> pictures;
+        checkPictures(*map_, *files_, pictures);
+        for (const LevelProblem& p : pictures) report(p);
+    }
     measure();
     readMapTable();
     walkLayers(map_->layers, {});
@@ -285,6 +371,10 @@ void LevelBuilder::readMapTable() {
             }
             if (!files_->exists(*target)) error(place, "no such map " + inQuotes(*target));
             level_.nextLevel = *target;
+        } else if (const std::size_t dot = p.name.find('.'); dot != std::string::npos && dot > 0 &&
+                   (findPrefab(p.name.substr(0, dot)) || findComponentDef(p.name.substr(0, dot)))) {
+            const std::string type = p.name.substr(0, dot);
+            classOverrides_.push_back({&p, type, p.name.substr(dot + 1), findPrefab(type) != nullptr});
         } else {
             managerProperties_.push_back(&p);
         }
@@ -346,7 +436,11 @@ Inherited LevelBuilder::layerSettings(const Layer& layer, const Inherited& inher
             if (p.type == PropertyType::Bool) s.isTemplate = p.boolValue;
             else error(at, "expected a bool");
         } else {
-            error(at, "unknown layer property");
+            std::vector<std::string> known;
+            if (tiles) known.push_back("collision_layer");
+            if (drawn) known.push_back("foreground");
+            if (objects) known.push_back("isTemplate");
+            warn(at, "unknown layer property" + suggestion(p.name, known) + ": ignored");
         }
     }
     return s;
@@ -503,8 +597,14 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
         if (const Tile* tile = map_->tileOf(o.tile)) kind = tile->type;
     static const PrefabDef marker{"", "a plain object (a target for references)", "its centre", buildMarker, nullptr, {}};
     const PrefabDef* prefab = kind.empty() ? &marker : findPrefab(kind);
-    if (!prefab) return error(place, "unknown class " + inQuotes(kind));
-    if (std::fmod(o.rotation, 90.0) != 0.0)
+    // A class of another game or tool: the object stays as decoration (drawn if it is a tile).
+    const bool decoration = !prefab;
+    if (decoration) {
+        warn(place, "unknown class " + inQuotes(kind) + suggestion(kind, prefabNames()) +
+                        ": kept as decoration, its properties ignored");
+        prefab = &marker;
+    }
+    if (!decoration && std::fmod(o.rotation, 90.0) != 0.0)
         warn(place, "rotation of " + formatFloat(static_cast<float>(o.rotation)) +
                         " degrees: colliders turn by quarter turns only");
     Placement at = placementOf(o, layer);
@@ -513,6 +613,7 @@ void LevelBuilder::addObject(const Object& o, const Layer& layer, const Inherite
     if (!placed) return error(place, "position or size lies outside -16777216 to 16777216 units");
     at.kind = kind;
     Pending& p = addBuilt(*prefab, at, &o, place);
+    p.decoration = decoration;
     showTile(*p.built.root, o, at, settings);
     // Known before any value is bound: template references to this object are checked against it.
     if (settings.isTemplate) p.built.root->isTemplate = true;
@@ -670,7 +771,7 @@ bool LevelBuilder::apply(Pending& p, std::string_view name, const Property* prop
     }
     if (!field) {
         const std::string what = p.prefab->name.empty() ? "a plain object" : "a " + p.prefab->name;
-        error(at, "unknown property for " + what);
+        warn(at, "unknown property for " + what + suggestion(name, fieldNames(p)) + ": ignored");
         return false;
     }
     const ValueContext ctx = contextFor(p.built.root);
@@ -690,13 +791,50 @@ bool LevelBuilder::apply(Pending& p, std::string_view name, const Property* prop
     return true;
 }
 
+std::vector<std::string> LevelBuilder::fieldNames(const Pending& p) const {
+    std::vector<std::string> names;
+    for (const Exposed& e : p.built.exposed)
+        if (const ComponentDef* def = findComponentDef(e.type))
+            for (const FieldDef& f : def->fields) names.push_back(f.name);
+    return names;
+}
+
+// The map's "Class.field" values, after the prefab's defaults and before the object's own.
+void LevelBuilder::applyClassOverrides(Pending& p) {
+    for (ClassOverride& c : classOverrides_) {
+        const bool matches = c.prefab ? p.prefab->name == c.type
+                                      : std::any_of(p.built.exposed.begin(), p.built.exposed.end(),
+                                                    [&](const Exposed& e) { return e.type == c.type; });
+        if (!matches) continue;
+        const std::string place = "map";
+        // Faults of the value are the same for every object: reported for the first one only.
+        if (c.uses++ == 0) {
+            if (!apply(p, c.prefab ? c.field : c.property->name, c.property, {}, place)) c.field.clear();
+        } else if (!c.field.empty()) {
+            std::vector<LevelProblem>* keep = collect_;
+            const std::size_t warnings = level_.warnings.size();
+            std::vector<LevelProblem> ignored;
+            collect_ = &ignored;
+            apply(p, c.prefab ? c.field : c.property->name, c.property, {}, place);
+            collect_ = keep;
+            level_.warnings.resize(warnings);
+        }
+    }
+}
+
 void LevelBuilder::bindAll() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Pending& p = pending_[i];
         for (const auto& [field, value] : p.prefab->defaults) apply(p, field, nullptr, value, p.place);
+        if (p.decoration) continue;
+        applyClassOverrides(p);
         if (!p.source) continue;
         for (const Property& prop : p.source->properties) apply(p, prop.name, &prop, {}, p.place);
     }
+    for (const ClassOverride& c : classOverrides_)
+        if (c.uses == 0)
+            warn(propertyPlace("map", c.property->name),
+                 "no object of class " + inQuotes(c.type) + " in the map: the value sets nothing");
 }
 
 void LevelBuilder::applyMapProperties() {
@@ -714,8 +852,38 @@ void LevelBuilder::applyMapProperties() {
             apply(*manager, prop->name, prop, {}, place, "GameManager");
         } else if (findComponentDef("PixelCameraController")->findField(prop->name) && camera) {
             apply(*camera, prop->name, prop, {}, place, "PixelCameraController");
+        } else if (const std::vector<std::string> owners =
+                       componentsWithField(prop->name, {"GameManager", "PixelCameraController"});
+                   !owners.empty()) {
+            // A designer looks for per-level tuning among the map's properties.
+            const std::string& owner = owners.front();
+            const std::string on = findPrefab(owner) ? "the " + owner + " object" : "an object that has a " + owner;
+            warn(propertyPlace(place, prop->name),
+                 prop->name + " is a field of " + owner + ", not of the map: set it on " + on +
+                     ", or as the map property " + inQuotes(owner + "." + prop->name) + " for every " + owner +
+                     "; ignored");
         } else {
-            error(propertyPlace(place, prop->name), "unknown map property");
+            std::vector<std::string> known = {"animations", "NextLevel"};
+            for (const char* type : {"GameManager", "PixelCameraController"})
+                for (const FieldDef& f : findComponentDef(type)->fields) known.push_back(f.name);
+            std::string hint = suggestion(prop->name, known);
+            if (hint.empty()) {
+                // Near a field of a class: the map may set it for the whole class.
+                std::vector<std::string> qualified, bare;
+                for (const ComponentDef& def : componentDefs())
+                    if (def.type != "GameObject")
+                        for (const FieldDef& f : def.fields) {
+                            qualified.push_back(def.type + "." + f.name);
+                            bare.push_back(f.name);
+                        }
+                const std::string best = closestName(prop->name, bare);
+                for (std::size_t i = 0; i < bare.size() && !best.empty(); ++i)
+                    if (bare[i] == best) {
+                        hint = " (did you mean " + inQuotes(qualified[i]) + "?)";
+                        break;
+                    }
+            }
+            warn(propertyPlace(place, prop->name), "unknown map property" + hint + ": ignored");
         }
     }
     if (manager && manager->source)
@@ -746,9 +914,15 @@ void LevelBuilder::placeSpawnPoint() {
 void LevelBuilder::collectWarnings() {
     int players = 0;
     int managers = 0;
+    bool mapManager = false, spawnWarned = false;
     for (const Pending& p : pending_) {
         GameObject& o = *p.built.root;
         if (o.tag == "Player" && !o.isTemplate) ++players;
+        if (o.getComponent<GameManager>() && p.source) mapManager = true;
+        if (const Projectile* shot = o.getComponent<Projectile>(); shot && std::popcount(shot->solid_layer) > 1)
+            warn(propertyPlace(p.place, "solid_layer"),
+                 "a projectile stops only on the highest layer of its solid_layer: only layer " +
+                     inQuotes(layerNames_.nameOf(Projectile::stoppingLayer(shot->solid_layer))) + " stops it");
         if (const Actor* a = o.getComponent<Actor>(); a && inLayerMask(o.layer, a->solid_layer))
             warn(propertyPlace(p.place, "solid_layer"),
                  "its own layer " + inQuotes(layerNames_.nameOf(o.layer)) +
@@ -759,7 +933,11 @@ void LevelBuilder::collectWarnings() {
             ++managers;
             if (!(gm->TileSize.x > 0.0f && gm->TileSize.y > 0.0f))
                 warn(propertyPlace(p.place, "TileSize"), "the game manager has no TileSize");
-            if (!gm->LevelSpawnPoint) warn(propertyPlace(p.place, "LevelSpawnPoint"), "the game manager has no LevelSpawnPoint");
+            if (!gm->LevelSpawnPoint && !spawnWarned) {
+                warn(p.source ? propertyPlace(p.place, "LevelSpawnPoint") : "map",
+                     "no spawn point (no LevelSpawnPoint, SpawnPoint object or player): nobody respawns");
+                spawnWarned = true;
+            }
         }
         Facings facing = Facings::Right;
         if (const Player* pl = o.getComponent<Player>()) facing = pl->Facing;
@@ -771,9 +949,16 @@ void LevelBuilder::collectWarnings() {
             const ComponentDef* def = findComponentDef(e.type);
             if (!def) continue;
             for (const FieldDef& f : def->fields)
-                if (f.required && f.get(*e.object, e.component).empty())
+                if (f.required && f.get(*e.object, e.component).empty() &&
+                    !(e.type == "GameManager" && f.name == "LevelSpawnPoint")) // said above, once
                     warn(propertyPlace(p.place, f.name), "missing required reference");
         }
+    }
+    // With a player, a default manager does all a map's own would (the spawn point is the player's
+    // start); without one, the map is likely not a ledge level and each missing piece is said once.
+    if (players == 0) {
+        warn("map", "no player (no object of class Player): the level runs, the camera stays put");
+        if (!mapManager) warn("map", "no GameManager object: a default one runs the level");
     }
     if (players > 1) warn("", std::to_string(players) + " players: the camera and the pickups follow only one");
     if (managers > 1) warn("", std::to_string(managers) + " game managers: every one after the first destroys itself");
@@ -792,10 +977,43 @@ Level loadLevel(std::shared_ptr<FileSource> files, const std::string& path, cons
     return LevelBuilder(std::move(files), path, options, nullptr).build();
 }
 
-Level loadLevelFile(const std::filesystem::path& file, const LevelOptions& options) {
+LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::path& root) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(map, ec)) throw LoadError(map.string(), "", "is a folder, not a map file");
+    const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(map, ec), ec);
+    if (ec || !std::filesystem::exists(file, ec)) throw LoadError(map.string(), "", "file not found");
     const std::filesystem::path folder = file.parent_path();
-    auto source = std::make_shared<FilesystemSource>(folder.empty() ? std::filesystem::path(".") : folder);
-    return loadLevel(std::move(source), file.filename().string(), options);
+    LevelRoot out;
+    if (!root.empty()) {
+        out.folder = std::filesystem::canonical(root, ec);
+        if (ec || !std::filesystem::is_directory(out.folder, ec))
+            throw LoadError(root.string(), "", "the root folder does not exist");
+    } else {
+        out.folder = folder;
+        // The nearest enclosing project folder: shared tilesets and templates sit beside the maps'
+        // folders there. A bounded look at each folder: a huge one is not searched to its end.
+        for (std::filesystem::path at = folder;; at = at.parent_path()) {
+            std::size_t seen = 0;
+            bool project = false;
+            for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end && seen < 4096; it.increment(ec), ++seen)
+                if (it->path().extension() == ".tiled-project" && it->is_regular_file(ec)) project = true;
+            if (project) {
+                out.folder = at;
+                break;
+            }
+            if (at == at.parent_path()) break;
+        }
+    }
+    const std::filesystem::path relative = file.lexically_relative(out.folder);
+    if (relative.empty() || *relative.begin() == "..")
+        throw LoadError(map.string(), "", "the map is not inside the root folder " + out.folder.string());
+    out.map = relative.generic_string();
+    return out;
+}
+
+Level loadLevelFile(const std::filesystem::path& file, const LevelOptions& options) {
+    const LevelRoot root = levelRoot(file, options.root);
+    return loadLevel(std::make_shared<FilesystemSource>(root.folder), root.map, options);
 }
 
 } // namespace ledge::content

@@ -109,7 +109,19 @@ struct Level {
 
 struct LevelOptions {
     std::uint64_t seed = 1; // the scene's random generator
+    // loadLevelFile: the folder every file the map refers to must lie in (see levelRoot).
+    std::filesystem::path root;
 };
+
+// The root folder of a map file: `root` when given (it must hold the map), else the nearest folder
+// at or above the map's that holds a Tiled project file (*.tiled-project), else the map's folder.
+// Returns it canonical, with the map's path inside it. Throws LoadError (no such folder, the map
+// outside it, the map a folder).
+struct LevelRoot {
+    std::filesystem::path folder;
+    std::string map; // root-relative, '/'-separated
+};
+LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::path& root = {});
 
 // Loads a map file and builds its level. Throws LoadError naming the file and the place.
 Level loadLevelFile(const std::filesystem::path& file, const LevelOptions& options = {});

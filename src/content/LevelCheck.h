@@ -24,13 +24,19 @@ struct LevelProblem {
     std::string line() const;
 };
 
+struct CheckOptions {
+    std::filesystem::path root; // see levelRoot; empty: found from the map
+    bool strict = false;        // warnings refuse the map too
+};
+
 struct CheckResult {
-    int status = 0; // 0 clean, 1 problems found, 2 the file cannot be read at all
-    std::vector<std::string> lines; // one per problem, in the order found
+    int status = 0;                 // 0 the map loads (it may have warnings), 1 it is refused
+    std::vector<std::string> lines; // every error, then every warning, each in the order found
+    std::size_t errors = 0, warnings = 0;
 };
 
 // Loads the map at `path` and builds its level without stepping it, collecting every problem.
-CheckResult checkLevel(const std::filesystem::path& path);
+CheckResult checkLevel(const std::filesystem::path& path, const CheckOptions& options = {});
 
 // The builder behind loadLevel, collecting problems instead of throwing at the first one. The
 // level it returns is complete only when no problem is an error.

@@ -2,6 +2,8 @@
 // plays wrongly, and answers 0 (clean), 1 (problems) or 2 (unreadable).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LevelKit.h"
 #include "content/LevelCheck.h"
 
@@ -45,7 +47,14 @@ TEST(LevelCheck, ReportsEveryProblemAndWarning) {
     const content::CheckResult r = content::checkLevel(file);
     EXPECT_EQ(r.status, 1);
     for (const std::string& line : r.lines) EXPECT_EQ(line.rfind(file.string() + ": ", 0), 0u) << line;
-    EXPECT_TRUE(anyLine(r, {"object 'ghost' (id 1)", "unknown class 'Dragon'"}));
+    EXPECT_TRUE(anyLine(r, {"object 'ghost' (id 1)", "warning: unknown class 'Dragon'"}));
+    // Errors come first, then the warnings.
+    const auto firstWarning = std::find_if(r.lines.begin(), r.lines.end(),
+                                           [](const std::string& l) { return l.find(": warning: ") != std::string::npos; });
+    EXPECT_TRUE(std::none_of(firstWarning, r.lines.end(),
+                             [](const std::string& l) { return l.find(": warning: ") == std::string::npos; }));
+    EXPECT_EQ(r.errors, 2u);
+    EXPECT_EQ(r.warnings, r.lines.size() - 2);
     EXPECT_TRUE(anyLine(r, {"object 'hero' (id 2) > property 'MaxRun'", "expected float"}));
     EXPECT_TRUE(anyLine(r, {"object 'flag' (id 3) > property 'SpawnPoint'", "object id 99"}));
     EXPECT_TRUE(anyLine(r, {"object 'heavy' (id 4) > property 'solid_layer'", "warning:", "crush test"}));
@@ -110,10 +119,28 @@ TEST(LevelCheck, CleanMapIsZero) {
     EXPECT_TRUE(r.lines.empty()) << r.lines.front();
 }
 
-TEST(LevelCheck, UnreadableIsTwo) {
+TEST(LevelCheck, WhatIsNoMapIsRefusedSayingWhy) {
     ScratchFolder folder;
-    EXPECT_EQ(content::checkLevel(folder / "missing.tmx").status, 2);
-    EXPECT_EQ(content::checkLevel(folder.path()).status, 2);
+    const content::CheckResult missing = content::checkLevel(folder / "missing.tmx");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(anyLine(missing, {"missing.tmx: file not found"}));
+    const content::CheckResult dir = content::checkLevel(folder.path());
+    EXPECT_EQ(dir.status, 1);
+    EXPECT_TRUE(anyLine(dir, {"is a folder, not a map file"}));
+}
+
+// A map that loads with warnings is 0, unless warnings are to refuse it too.
+TEST(LevelCheck, WarningsLoadUnlessStrict) {
+    ScratchFolder folder;
+    addFixtureTileset(folder);
+    const auto file = folder.write("w.tmx", tmxMap(6, 4, floorLayer(6, 4) + objectLayer(object(1, "x", "Dragon", ""))));
+    const content::CheckResult loose = content::checkLevel(file);
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_EQ(loose.errors, 0u);
+    EXPECT_GE(loose.warnings, 1u);
+    content::CheckOptions strict;
+    strict.strict = true;
+    EXPECT_EQ(content::checkLevel(file, strict).status, 1);
 }
 
 TEST(LevelCheck, FormatFaultsAreProblems) {

@@ -5,7 +5,11 @@
 #include "LevelKit.h"
 #include "combat/Health.h"
 #include "content/Level.h"
+#include "enemies/WormEnemy.h"
 #include "level/Checkpoint.h"
+#include "player/Player.h"
+
+#include <algorithm>
 
 namespace ledge::test {
 namespace {
@@ -39,9 +43,6 @@ std::string prop(const char* name, const char* value, const char* type = nullptr
 }
 
 const std::vector<HostileCase> kCases = {
-    {"UnknownClass", point(1, "", "Dragon"), "layer 'Objects' > object (id 1)", "unknown class 'Dragon'"},
-    {"UnknownProperty", point(1, "hero", "Player", prop("MaxRunn", "1", "float")),
-     "object 'hero' (id 1) > property 'MaxRunn'", "unknown property for a Player"},
     {"FloatAsText", point(1, "hero", "Player", prop("MaxRun", "fast")), "property 'MaxRun'", "expected float, got 'fast'"},
     {"FloatAsBool", point(1, "hero", "Player", prop("MaxRun", "true", "bool")), "property 'MaxRun'",
      "expected float, got a bool"},
@@ -92,7 +93,6 @@ const std::vector<HostileCase> kCases = {
      point(1, "twin", "WormEnemy") + point(2, "twin", "WormEnemy") +
          point(3, "w", "WormEnemy", prop("OnDeathEvent", "twin:Health.Die")),
      "property 'OnDeathEvent'", "2 objects are called 'twin'"},
-    {"UnknownMapProperty", "", "map > property 'Gravity'", "unknown map property", prop("Gravity", "3", "float")},
     {"MapLayerNameOutOfRange", "", "map > property 'layer.Lava'", "layer number 40 is out of range",
      prop("layer.Lava", "40", "int")},
     {"NextLevelMissing", "", "map > property 'NextLevel'", "no such map 'nowhere.tmx'",
@@ -112,9 +112,6 @@ const std::vector<HostileCase> kCases = {
      "height=\"16\"/>\n </imagelayer>\n"},
     {"TileLayerOffsetPastFloatRange", "", "layer 'Far'", "offset puts the layer outside -16777216 to 16777216 units", "",
      " <layer id=\"5\" name=\"Far\" width=\"4\" height=\"3\" offsetx=\"1e39\">\n  <data encoding=\"csv\">\n0,0,0,0,\n0,0,0,0,\n0,0,0,0\n</data>\n </layer>\n"},
-    {"ObjectLayerUnknownProperty", "", "layer 'Things' > property 'collision_layer'", "unknown layer property", "",
-     " <objectgroup id=\"6\" name=\"Things\">\n  <properties>\n" + prop("collision_layer", "Solid") +
-         "  </properties>\n </objectgroup>\n"},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -137,6 +134,73 @@ TEST_P(Hostile, FailsNamingFilePlaceAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the map asks for that no prefab knows loads with a warning (the thing ignored, or kept as
+// decoration), with the closest known name when one is near; per-level tuning may be set for a
+// whole class from the map.
+TEST(LevelWarnings, UnknownNamesLoadWithASuggestion) {
+    struct Case {
+        const char* what;
+        std::string objects, mapProperties, extraLayers;
+        std::vector<std::string> expected; // each a line's "place: warning: message" fragment
+    };
+    const std::string hero = point(1, "hero", "Player");
+    const Case cases[] = {
+        {"unknown class", hero + point(2, "", "Sprng", prop("hp", "3", "int")), "", "",
+         {"object (id 2): warning: unknown class 'Sprng' (did you mean 'Spring'?): kept as decoration"}},
+        {"class of another game", hero + point(2, "guard", "NPC"), "", "",
+         {"object 'guard' (id 2): warning: unknown class 'NPC': kept"}},
+        {"unknown property", point(1, "hero", "Player", prop("JumpSpeeed", "1", "float")), "", "",
+         {"object 'hero' (id 1) > property 'JumpSpeeed': warning: unknown property for a Player (did you mean "
+          "'JumpSpeed'?): ignored"}},
+        {"unknown map property", hero, prop("TileSise", "16,16"), "",
+         {"map > property 'TileSise': warning: unknown map property (did you mean 'TileSize'?)"}},
+        {"unknown map property near a class's field", hero, prop("Gravty", "3", "float"), "",
+         {"map > property 'Gravty': warning: unknown map property (did you mean 'Player.Gravity'?)"}},
+        {"a player's field as a map property", hero, prop("JumpSpeed", "200", "float"), "",
+         {"map > property 'JumpSpeed': warning: JumpSpeed is a field of Player, not of the map: set it on the "
+          "Player object, or as the map property 'Player.JumpSpeed' for every Player"}},
+        {"a class value for a class the map lacks", hero, prop("WormEnemy.MaxRun", "3", "float"), "",
+         {"map > property 'WormEnemy.MaxRun': warning: no object of class 'WormEnemy' in the map"}},
+        {"a class value with a misspelt field", hero, prop("Player.JumpSped", "3", "float"), "",
+         {"map > property 'JumpSped': warning: unknown property for a Player (did you mean 'JumpSpeed'?)"}},
+        {"unknown layer property", hero, "",
+         " <objectgroup id=\"6\" name=\"Things\">\n  <properties>\n" + prop("collision_layer", "Solid") +
+             "  </properties>\n </objectgroup>\n",
+         {"layer 'Things' > property 'collision_layer': warning: unknown layer property: ignored"}},
+        {"an arrow with two stopping layers",
+         hero + point(2, "arrow", "Projectile", prop("isTemplate", "true", "bool") + prop("solid_layer", "Solid,OneWay")),
+         "", "", {"object 'arrow' (id 2) > property 'solid_layer': warning: ", "only layer 'OneWay' stops it"}},
+        {"no player, no manager, no spawn point", point(1, "rock", ""), "", "",
+         {"map: warning: no player", "map: warning: no GameManager object", "map: warning: no spawn point"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string map = tmxMap(4, 3, floorLayer(4, 3) + c.extraLayers + objectLayer(c.objects), c.mapProperties);
+        const content::Level level = content::loadLevel(sourceWith(map), "map.tmx");
+        ASSERT_TRUE(level.scene);
+        for (const std::string& fragment : c.expected) {
+            const auto found = std::find_if(level.warnings.begin(), level.warnings.end(),
+                                            [&](const std::string& w) { return w.find(fragment) != std::string::npos; });
+            EXPECT_NE(found, level.warnings.end()) << fragment << "\n  among " << ::testing::PrintToString(level.warnings);
+        }
+    }
+}
+
+// A map property "Class.field" sets the field of every object of the class, before the object's own.
+TEST(LevelWarnings, ClassValuesFromTheMapReachEveryObjectOfTheClass) {
+    const std::string objects = point(1, "hero", "Player") +
+                                point(2, "w1", "WormEnemy") + point(3, "w2", "WormEnemy", prop("MaxRun", "7", "float"));
+    const content::Level level = loadInline(tmxMap(
+        8, 3, floorLayer(8, 3) + objectLayer(objects),
+        prop("Player.JumpSpeed", "200", "float") + prop("WormEnemy.MaxRun", "12", "float") + prop("Health.maxHealth", "9", "int")));
+    EXPECT_EQ(named(level, "hero").getComponent<Player>()->JumpSpeed, 200.0f);
+    EXPECT_EQ(named(level, "w1").getComponent<WormEnemy>()->MaxRun, 12.0f);
+    EXPECT_EQ(named(level, "w2").getComponent<WormEnemy>()->MaxRun, 7.0f) << "the object's own value wins";
+    EXPECT_EQ(named(level, "w1").getComponent<Health>()->maxHealth, 9);
+    EXPECT_EQ(named(level, "hero").getComponent<Health>()->maxHealth, 9);
+    EXPECT_TRUE(level.warnings.empty()) << level.warnings.front();
+}
 
 // The animation file is level data too: malformed files and clips that would hang an attack.
 TEST(HostileAnimations, BadFilesNameTheirPlace) {

@@ -178,29 +178,57 @@ TEST_F(CliTest, RunsAreReproducibleAndWriteEveryOutputWhole) {
                                                        "script.txt"}));
 }
 
+// The status says whether the map plays: 0 it loads (warnings listed, then counted), 1 it is
+// refused (errors first, then warnings), 2 a wrong command line; --strict refuses warnings too.
 TEST_F(CliTest, CheckSaysHowAMapFares) {
     const std::string tour = std::string(LEDGE_SOURCE_DIR) + "/levels/tour.tmx";
     const Result clean = ledge({"check", tour});
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "0 warnings\n");
 
-    writeFile(dir / "typo.tmx",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"4\" "
-              "height=\"4\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"2\">\n"
-              " <objectgroup id=\"1\" name=\"Objects\">\n"
-              "  <object id=\"1\" name=\"hero\" type=\"Player\" x=\"8\" y=\"40\">\n"
-              "   <properties><property name=\"MaxRunn\" type=\"float\" value=\"100\"/></properties>\n"
-              "   <point/>\n"
-              "  </object>\n"
-              " </objectgroup>\n"
-              "</map>\n");
+    const auto map = [](const std::string& properties) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"4\" "
+               "height=\"4\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"2\">\n"
+               " <objectgroup id=\"1\" name=\"Objects\">\n"
+               "  <object id=\"1\" name=\"hero\" type=\"Player\" x=\"8\" y=\"40\">\n"
+               "   <properties>" + properties + "</properties>\n"
+               "   <point/>\n"
+               "  </object>\n"
+               " </objectgroup>\n"
+               "</map>\n";
+    };
+    writeFile(dir / "typo.tmx", map("<property name=\"MaxRunn\" type=\"float\" value=\"100\"/>"));
     const Result typo = ledge({"check", path("typo.tmx")});
-    EXPECT_EQ(typo.status, 1);
-    EXPECT_NE(typo.out.find("typo.tmx"), std::string::npos) << typo.out;
-    EXPECT_NE(typo.out.find("MaxRunn"), std::string::npos) << "the line names the property: " << typo.out;
+    EXPECT_EQ(typo.status, 0) << "a warning does not refuse the map: " << typo.out;
+    EXPECT_NE(typo.out.find("typo.tmx: layer 'Objects' > object 'hero' (id 1) > property 'MaxRunn': warning: unknown "
+                            "property for a Player (did you mean 'MaxRun'?)"),
+              std::string::npos)
+        << typo.out;
+    EXPECT_EQ(typo.out.substr(typo.out.size() - 11), "\n1 warning\n") << typo.out;
+    EXPECT_EQ(ledge({"check", "--strict", path("typo.tmx")}).status, 1);
+    const Result played = ledge({"run", path("typo.tmx"), "-n", "2"});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(std::count(played.err.begin(), played.err.end(), '\n'), 1) << "said once: " << played.err;
+    EXPECT_NE(played.err.find("MaxRunn"), std::string::npos) << played.err;
 
-    EXPECT_EQ(ledge({"check", path("missing.tmx")}).status, 2);
+    writeFile(dir / "bad.tmx", map("<property name=\"MaxRun\" value=\"fast\"/><property name=\"JumpSpeed\" "
+                                   "value=\"high\"/><property name=\"MaxRunn\" value=\"1\"/>"));
+    const Result bad = ledge({"check", path("bad.tmx")});
+    EXPECT_EQ(bad.status, 1);
+    const std::size_t run = bad.out.find("'MaxRun': expected float"), jump = bad.out.find("'JumpSpeed': expected float"),
+                      typoLine = bad.out.find("'MaxRunn': warning:");
+    EXPECT_LT(run, jump) << bad.out;
+    EXPECT_LT(jump, typoLine) << "errors first, then warnings: " << bad.out;
+    EXPECT_NE(bad.out.find("refused: 2 errors, 1 warning\n"), std::string::npos) << bad.out;
+    EXPECT_EQ(ledge({"run", path("bad.tmx"), "-n", "2"}).status, 1);
+
+    EXPECT_EQ(ledge({"check", path("missing.tmx")}).status, 1);
+    const Result folder = ledge({"check", dir.path().string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.out.find("is a folder, not a map file"), std::string::npos) << folder.out;
     EXPECT_EQ(ledge({"check"}).status, 2) << "a map is required";
+    EXPECT_EQ(ledge({"check", "--no-such-flag", tour}).status, 2);
 }
 
 TEST_F(CliTest, ExportTiledProjectWritesTheProjectFiles) {

@@ -198,10 +198,6 @@ TEST(MapLayerDrawingTest, TheFlagIsABoolOfTileLayersImageLayersAndGroups) {
     const Case cases[] = {
         {"a text", layer(1, "Tiles", "1,0,0,0", foreground("yes", "string")),
          "layer 'Tiles' > property 'foreground': expected a bool"},
-        {"on an object layer",
-         " <objectgroup id=\"1\" name=\"Things\">\n  <properties>" + foreground("true") +
-             "</properties>\n </objectgroup>\n",
-         "layer 'Things' > property 'foreground': unknown layer property"},
     };
     for (const Case& c : cases) {
         try {

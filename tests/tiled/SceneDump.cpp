@@ -133,7 +133,11 @@ void dumpProperties(const std::string& owner, const content::Properties& propert
 std::vector<std::string> dumpLevel(const content::Level& level) {
     std::vector<std::string> out;
     out.push_back("level world=" + vec(level.worldSize) + " next='" + level.nextLevel + "'");
-    for (const std::string& w : level.warnings) out.push_back("warning " + w);
+    // Without the file's name: the scene of a converted copy is compared with the original's.
+    for (const std::string& w : level.warnings) {
+        const std::size_t name = w.find(level.name + ": ");
+        out.push_back("warning " + (name == std::string::npos ? w : w.substr(name + level.name.size() + 2)));
+    }
     for (const content::TileLayerView& layer : level.tileLayers) dumpTileLayer(layer, out);
     for (const content::ImageLayerView& layer : level.imageLayers) dumpImageLayer(layer, out);
     out.push_back("player '" + std::string(level.player ? level.player->name : "-") + "'");
