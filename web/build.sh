@@ -17,7 +17,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 emcmake cmake -S "$root/web" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$out" -j "$(nproc)"
+cmake --build "$out" -j "${LEDGE_JOBS:-$(nproc)}"
 wasm=$(stat -c %s "$out/ledge.wasm")
 js=$(stat -c %s "$out/ledge.js")
 echo "web/build.sh: $out/ledge.wasm $wasm bytes, ledge.js $js bytes"

@@ -102,10 +102,20 @@ int Game::run() {
         if (last) break;
         ++iterations;
         window_.present();
-        // Without vsync the loop would spin; a millisecond's nap still keeps every step on time.
-        if (!unpaced && steps == 0) SDL_Delay(1);
+        if (!unpaced) waitForNextFrame();
     }
     return finish();
+}
+
+void Game::waitForNextFrame() {
+    // A display that holds present() until its refresh paces the loop. Without one (no vsync, as
+    // under Xvfb, or a driver that claims it and does not wait) the loop would spin, drawing
+    // frames with no step between them: frames then start on a 60 Hz grid of their own.
+    constexpr double kShortestDisplayPeriod = 1.0 / 400.0;
+    const double period = clock_.displayPeriod();
+    if (window_.vsync() && (period == 0.0 || period >= kShortestDisplayPeriod)) return;
+    const double wait = deadline_.next(secondsNow()) - secondsNow();
+    if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
 int Game::finish() {
@@ -117,6 +127,9 @@ int Game::finish() {
         status = 1;
     }
     if (level_) std::cout << "frames " << level_->run().frame() << " trace hash " << level_->run().traceHash().hex() << "\n";
+    const auto& paced = clock_.stepCounts();
+    if (!options_.frames)
+        std::cout << "drawn frames with 0, 1, 2+ steps: " << paced[0] << " " << paced[1] << " " << paced[2] << "\n";
     if (!options_.record.empty()) {
         try {
             recorder_.save(options_.record);

@@ -44,6 +44,7 @@ class Game {
     void watchFile(double now);
     bool load(const LevelSource& source);
     void drawFrame();
+    void waitForNextFrame();
     int finish();
 
     PlayOptions options_;
@@ -51,6 +52,7 @@ class Game {
     host::LiveInput input_;
     SdlControls controls_;
     host::FixedStepClock clock_;
+    host::FrameDeadline deadline_;
     host::InputRecorder recorder_;
     std::optional<host::InputScript> script_;
     std::optional<host::InputCursor> cursor_;

@@ -27,6 +27,8 @@ class Window {
     render::Image readBack() const;
     // Shows the back buffer.
     void present();
+    // Whether present() waits for the display's refresh (the renderer reports vsync).
+    bool vsync() const;
 
     void toggleFullscreen();
     void setTitle(const std::string& title);

@@ -139,7 +139,10 @@ const std::string& WebGame::stateJson() {
     state_ += ",\"held\":\"";
     for (const host::Button b : host::kAllButtons)
         if (held.held(b)) (state_ += host::buttonName(b)) += ' ';
-    state_ += "\",\"error\":";
+    state_ += "\",\"pacing\":[";
+    const auto& counts = clock_.stepCounts(); // drawn frames with 0, 1 and 2+ logic steps
+    state_ += std::to_string(counts[0]) + ',' + std::to_string(counts[1]) + ',' + std::to_string(counts[2]) + ']';
+    state_ += ",\"error\":";
     host::appendJsonString(state_, error_);
     state_ += '}';
     return state_;

@@ -24,7 +24,8 @@ class WebGame {
     explicit WebGame(const std::string& name);
 
     // One animation frame: runs the logic steps that are due (or, while replaying, a fixed number)
-    // and draws. `nowMs` is emscripten_get_now().
+    // and draws. `nowMs` is the animation frame's timestamp
+    // (performance.now()'s clock).
     void frame(double nowMs);
 
     host::LiveInput& input() { return input_; }

@@ -19,7 +19,12 @@ using ledge::host::LiveInput;
 
 std::unique_ptr<ledge::web::WebGame> game;
 
-void frame() { game->frame(emscripten_get_now()); }
+// `time` is the animation frame's timestamp: the moment the display's frame began, the same for
+// every callback of that frame, so it does not carry how late this callback happens to run.
+EM_BOOL frame(double time, void*) {
+    game->frame(time);
+    return EM_TRUE;
+}
 
 // Keys the page keeps for itself (pause, debug layer).
 bool commandKey(const std::string& code) {
@@ -114,6 +119,6 @@ int main(int argc, char** argv) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
     // The browser's display rate drives frame(); the logic keeps its own 60 Hz clock.
-    emscripten_set_main_loop(frame, 0, 0);
+    emscripten_request_animation_frame_loop(frame, nullptr);
     return 0;
 }
