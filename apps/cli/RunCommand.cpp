@@ -8,6 +8,7 @@
 #include "CliError.h"
 #include "Command.h"
 #include "LevelArgument.h"
+#include "MenuPicture.h"
 #include "OutputFiles.h"
 #include "Progress.h"
 
@@ -53,6 +54,7 @@ struct RunOptions {
     int scale = 1;
     bool debug = false;
     std::string root; // see `ledge check --root`
+    MenuPictureOptions menu; // --menu: a menu screen over the PNG
 };
 
 // The trace file, filled a line per frame and renamed into place at the end.
@@ -188,6 +190,7 @@ int runLevel(RunOptions o) {
     Upscaler upscaler(o.scale);
     render::GifClock clock(60);
     render::Image picture;
+    render::Framebuffer menuFrame; // the PNG's frame before scaling, for --menu
     const render::SceneRenderOptions renderOptions{o.debug};
 
     host::Session session(scene, script);
@@ -201,6 +204,7 @@ int runLevel(RunOptions o) {
             const render::Image& out = upscaler.apply(frame);
             if (gif) gif->addFrame(out, clock.advance());
             if (wantPng) picture = out;
+            if (wantPng) menuFrame = frame;
         }
         progress.update(i + 1);
     }
@@ -208,6 +212,12 @@ int runLevel(RunOptions o) {
 
     if (trace) trace->finish();
     if (gif) gif->finish();
+    if (!o.png.empty() && !o.menu.screen.empty()) {
+        o.menu.frames = session.frame();
+        o.menu.deaths = session.deaths();
+        drawMenuPicture(menuFrame, o.menu);
+        picture = upscaler.apply(menuFrame);
+    }
     if (!o.png.empty()) render::writePng(picture, o.png);
 
     Summary summary;
@@ -247,6 +257,10 @@ Command addRunCommand(CLI::App& parent) {
     app->add_option("--scale", o->scale, "enlarge the GIF and PNG by a whole factor")
         ->check(CLI::Range(1, kMaxScale))
         ->default_val(1);
+    app->add_option("--menu", o->menu.screen, "draw a menu screen over the PNG: title, levels, paused or end")
+        ->check(CLI::IsMember(menuScreenNames()))
+        ->needs(png);
+    app->add_option("--progress", o->menu.progress, "with --menu: the save file whose progress and settings it shows");
     app->add_flag("--debug", o->debug, "draw collider boxes, trigger areas, the player's state and the frame number");
     app->add_option("--root", o->root, "folder the map's files must lie in (see 'ledge check --help')");
     return Command{app, [o] { return runLevel(*o); }};

@@ -1,6 +1,9 @@
 // The `ledge` command as a user meets it: run through the built binary. Skipped when the binary
 // has not been built yet (it is built after the tests in the same tree).
 #include "RunnerFixtures.h"
+#include "host/Menus.h"
+#include "host/Progress.h"
+#include "render/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,8 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
         {{"run", "--scale", "0"}, "--scale"},
         {{"run", "--frames", "-5"}, "--frames"},
         {{"run", "--seed", "many"}, "--seed"},
+        {{"run", "--menu", "title"}, "--menu requires --png"},
+        {{"run", "--menu", "options", "--png", "x.png"}, "--menu"},
     };
     for (const Case& c : cases) {
         const Result r = ledge(c.args);
@@ -237,6 +242,32 @@ TEST_F(CliTest, ExportTiledProjectWritesTheProjectFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir / "project" / "ledge.tiled-project"));
     EXPECT_TRUE(std::filesystem::exists(dir / "project" / "ledge.tiled-session"));
     EXPECT_NE(readFile(dir / "project" / "ledge-objecttypes.xml").find("WormEnemy"), std::string::npos);
+}
+
+// --menu draws the front ends' menu screen over the PNG's frame; a save given with --progress fills
+// the level list, and one that is refused shows its message instead of failing the run.
+TEST_F(CliTest, MenuScreensAreDrawnOverTheFrameOfThePng) {
+    const Result plain = ledge({"run", "--frames", "2", "--png", path("plain.png")});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    host::Progress progress;
+    progress.recordFinish("tour", 3000, 2);
+    writeFile(dir / "save.json", host::writeProgress(progress));
+    const Result list = ledge({"run", "--frames", "2", "--png", path("levels.png"), "--menu", "levels", "--progress",
+                               path("save.json")});
+    ASSERT_EQ(list.status, 0) << list.err;
+
+    host::Menus menus(content::builtinLevelNames(), progress, true);
+    menus.press(host::MenuKey::Confirm);
+    render::Image expected = render::loadPng(dir / "plain.png");
+    render::drawMenu(expected, menus.page());
+    EXPECT_TRUE(render::loadPng(dir / "levels.png") == expected);
+
+    writeFile(dir / "bad.json", "{ not a save");
+    const Result bad = ledge({"run", "--frames", "2", "--png", path("bad.png"), "--menu", "title", "--progress",
+                              path("bad.json")});
+    EXPECT_EQ(bad.status, 0) << bad.err;
+    EXPECT_FALSE(render::loadPng(dir / "bad.png") == render::loadPng(dir / "plain.png"));
+    EXPECT_EQ(readFile(dir / "bad.json"), "{ not a save") << "the runner only reads the save";
 }
 
 } // namespace
