@@ -81,4 +81,64 @@ def dash():
     return m
 
 
-LEVELS = {"steps": steps, "walls": walls, "dash": dash}
+def climb():
+    """Ladders and ledges: a ladder up a wall, a wall three tiles high to hang from and climb, a
+    taller ladder, and a last ledge up to the door. Each ladder reaches two tiles above its wall."""
+    m = Map(67, 20)
+    floor = 16
+    walls_and_sky(m, floor)
+    ground(m, 0, 10, floor)
+    m.fill(9, floor - 8, 10, floor, "H")
+    ground(m, 10, 20, floor - 6)
+    ground(m, 20, 26, floor - 3)
+    ground(m, 26, 36, floor - 6)                 # three tiles up from the dip: hang and climb
+    checkpoint(m, 29, floor - 6)
+    ground(m, 36, 40, floor)
+    m.fill(39, floor - 11, 40, floor, "H")
+    ground(m, 40, 50, floor - 9)
+    checkpoint(m, 43, floor - 9)
+    ground(m, 50, 56, floor - 6)
+    ground(m, 56, 67, floor - 9)
+    hero(m, 3, floor)
+    door(m, 61, floor - 9, "climb")
+    flow(m)
+    return m
+
+
+def rides():
+    """Moving and falling ground: a spring up a wall too high to jump (dropped onto from a
+    step, jump held), a ferry across a pit, a lift
+    up to a shelf, falling platforms over a pit, a checkpoint before each ride."""
+    m = Map(62, 20)
+    floor = 16
+    high = floor - 3                            # the top of the wall behind the spring
+    shelf = high - 7                            # where the lift goes
+    walls_and_sky(m, floor)
+    ground(m, 0, 4, floor - 2)
+    ground(m, 4, 8, floor)
+    m.box("Spring", 5, floor, 1, 16, 8)         # dropped onto from the step
+    ground(m, 8, 14, high)
+    checkpoint(m, 11, high)
+    ground(m, 26, 30, high)
+    pit(m, 14, 26, floor + 3, ladder_col=23)
+    m.fill(14, high, 15, high + 1, "|")
+    m.fill(25, high, 26, high + 1, "|")
+    m.hang("MovingPlatform", 15, high, 3, 48, 8, name="ferry", Speed="40,0")
+    checkpoint(m, 27, high)
+    m.fill(30, high - 9, 32, high - 8, "|")
+    m.fill(30, high, 32, high + 1, "|")
+    ground(m, 30, 32, high + 1)                 # the shaft's floor
+    m.box("MovingBlock", 30, high - 4, 2, 32, 16, name="lift", Speed="0,-30")  # half-way, going down
+    ground(m, 32, 40, shelf)
+    checkpoint(m, 35, shelf)
+    ground(m, 53, 62, shelf)
+    for i, col in enumerate((41, 45, 49)):      # a running jump apart
+        m.hang("FallingPlatform", col, shelf, 2, 32, 8, name=f"crumble{i + 1}")
+    pit(m, 40, 53, floor)
+    hero(m, 2, floor - 2)
+    door(m, 57, shelf, "rides")
+    flow(m)
+    return m
+
+
+LEVELS = {"steps": steps, "walls": walls, "dash": dash, "climb": climb, "rides": rides}

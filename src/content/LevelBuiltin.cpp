@@ -21,6 +21,8 @@ const Entry kLevels[] = {
     {"steps", "First Steps"},
     {"walls", "Between Walls"},
     {"dash", "Quick Feet"},
+    {"climb", "Ladders and Ledges"},
+    {"rides", "Moving Ground"},
     {"tour", "The Tour"},
     {"second", "Up to the Guard"},
 };
