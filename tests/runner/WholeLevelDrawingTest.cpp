@@ -65,6 +65,28 @@ TEST(WholeLevelDrawing, ALevelTooLargeForOnePictureIsRefused) {
     }
 }
 
+// The debug layer names the Tiled tile of the player's position beside the frame number: the top
+// strip changes with the tile, and only with it.
+TEST(WholeLevelDrawing, TheDebugLayerShowsThePlayersTile) {
+    TestLevel t = makeTestLevel(bigRoom(), {.tileset = true});
+    addCamera(t.scene(), {240.0f, 128.0f});
+    t.player->hold({}, 2);
+    render::SceneRenderer renderer(t.level);
+    const auto strip = [&](Vec2 feet) {
+        t.player->placeFeet(feet);
+        render::Framebuffer view;
+        renderer.render(view, {.debug = true});
+        std::vector<render::Color> top;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < render::kViewWidth; ++x) top.push_back(view.pixel(x, y));
+        return top;
+    };
+    const auto a = strip({5.0f * 16 + 2, 16.0f});
+    EXPECT_EQ(a, strip({5.0f * 16 + 12, 16.0f}));  // the same tile
+    EXPECT_NE(a, strip({12.0f * 16 + 8, 16.0f}));  // another column
+    EXPECT_NE(a, strip({5.0f * 16 + 2, 64.0f}));   // another row
+}
+
 // `ledge draw` through the built binary (skipped before it is built).
 TEST(WholeLevelDrawing, DrawCommandWritesTheWholeMapAndNeverItsInputs) {
     if (!std::filesystem::exists(LEDGE_CLI_PATH)) GTEST_SKIP() << "not built: " << LEDGE_CLI_PATH;
