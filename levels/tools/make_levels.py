@@ -187,6 +187,7 @@ def stress():
     width, height = 400, 120
     m = Map(width, height)
     m.fill(0, 0, width, 1, "B")
+    m.fill(0, height - 1, width, height, "B")  # closed below, so crawlers never crawl off the map
     m.fill(0, 0, 1, height, "B")
     m.fill(width - 1, 0, width, height, "B")
     for floor in range(12, height, 12):

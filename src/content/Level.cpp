@@ -321,6 +321,7 @@ void LevelBuilder::measure() {
         }
     }
     height_ = bottom;
+    level_.tiledHeight = bottom;
     level_.worldSize = {static_cast<float>(right - left), static_cast<float>(bottom - top)};
     level_.parallaxOrigin = worldPoint(m.parallaxOriginX, m.parallaxOriginY);
     if (!withinWorld(level_.parallaxOrigin)) {

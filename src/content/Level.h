@@ -105,6 +105,7 @@ struct Level {
                                         // (a path in `files`: load it with loadLevel(files, nextLevel))
     Ref<GameObject> player;             // the first object tagged "Player", if any
     std::vector<PlacedObject> placed;   // the map's objects that have a class, in map order
+    double tiledHeight = 0;             // H of world y = H - Tiled y, in pixels
 };
 
 struct LevelOptions {

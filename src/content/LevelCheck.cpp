@@ -1,5 +1,7 @@
 #include "content/LevelCheck.h"
 
+#include "content/LayoutCheck.h"
+
 namespace ledge::content {
 
 CheckResult checkLevel(const std::filesystem::path& path, const CheckOptions& options) {
@@ -8,7 +10,8 @@ CheckResult checkLevel(const std::filesystem::path& path, const CheckOptions& op
     try {
         const LevelRoot root = levelRoot(path, options.root);
         auto source = std::make_shared<FilesystemSource>(root.folder);
-        buildLevelCollecting(source, root.map, {}, problems);
+        const Level level = buildLevelCollecting(source, root.map, {}, problems);
+        checkLayout(level, source->displayName(root.map), problems);
     } catch (const LoadError& e) {
         problems.push_back({e.file(), e.place(), e.message(), false});
     }

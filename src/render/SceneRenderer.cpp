@@ -53,22 +53,6 @@ constexpr int kHalfViewHeight = kViewHeight / 2;
 constexpr Color kDefaultBackground{0, 0, 0, 255};
 constexpr Color kMissingPicture{255, 0, 255, 255};
 
-// Tiled's y of the map's bottom edge, in pixels: world y = this - Tiled y (as the level builder
-// measures it: the bottom of the lowest chunk for infinite maps).
-double tiledMapHeight(const content::Map& m) {
-    const double th = m.tileHeight;
-    double bottom = m.height * th;
-    if (!m.infinite) return bottom;
-    bool any = false;
-    for (const content::Layer* l : content::allLayers(m)) {
-        if (l->kind != content::LayerKind::Tiles || l->tiles.width <= 0 || l->tiles.height <= 0) continue;
-        const double b = (static_cast<double>(l->tiles.originY) + l->tiles.height) * th;
-        bottom = any ? std::max(bottom, b) : b;
-        any = true;
-    }
-    return bottom;
-}
-
 int floorToInt(float v) {
     if (!(v == v)) return 0; // NaN
     const double f = std::floor(static_cast<double>(v));
@@ -685,7 +669,8 @@ void SceneRenderer::drawDebug(Framebuffer& out, const View& view) {
     };
     if (const Player* p = player(); p && level_.map && level_.map->tileWidth > 0 && level_.map->tileHeight > 0) {
         const Vec3 at = p->gameObject().position();
-        const double tiledY = tiledMapHeight(*level_.map) - static_cast<double>(at.y);
+        const double h = level_.tiledHeight > 0.0 ? level_.tiledHeight : static_cast<double>(level_.worldSize.y);
+        const double tiledY = h - static_cast<double>(at.y);
         put("tile ");
         append(static_cast<std::int64_t>(std::floor(std::clamp(static_cast<double>(at.x) / level_.map->tileWidth, -1e9, 1e9))));
         put(",");

@@ -126,14 +126,19 @@ TEST_P(Constructs, TileLayersBecomeCollidersOnTheirLayers) {
 
     std::vector<TilemapCollider*> maps;
     level.scene->findAll(maps);
-    ASSERT_EQ(maps.size(), 2u);
+    ASSERT_EQ(maps.size(), 3u);
     const TilemapCollider& solid = *maps[0];
     EXPECT_EQ(solid.gameObject().layer, Layer::Solid);
     for (int x = 0; x < 20; ++x) EXPECT_TRUE(solid.cell(x, 0)) << x;
     EXPECT_TRUE(solid.cell(0, 1));
     EXPECT_TRUE(solid.cell(0, 2));
     EXPECT_FALSE(solid.cell(1, 1));
-    const TilemapCollider& hazard = *maps[1];
+    // The bumper tiles of the same layer make a collider of their own, on their tile's layer.
+    const TilemapCollider& bumpers = *maps[1];
+    EXPECT_EQ(bumpers.gameObject().layer, Layer::Bumper);
+    EXPECT_TRUE(bumpers.cell(1, 5));
+    EXPECT_TRUE(bumpers.cell(12, 5));
+    const TilemapCollider& hazard = *maps[2];
     EXPECT_EQ(hazard.gameObject().layer, 14); // the map's own name "Hazard"
     EXPECT_TRUE(hazard.cell(10, 2));
     EXPECT_TRUE(hazard.cell(11, 2));
