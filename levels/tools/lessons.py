@@ -141,4 +141,28 @@ def rides():
     return m
 
 
-LEVELS = {"steps": steps, "walls": walls, "dash": dash, "climb": climb, "rides": rides}
+def hunt():
+    """Enemies and the bow: spikes to jump over, a worm struck down with the sword, a crawler shot
+    from a distance, a crawler circling a block to pass underneath, and a potion for the hurt."""
+    m = Map(72, H)
+    walls_and_sky(m, F)
+    ground(m, 0, 10, F)
+    ground(m, 10, 14, F + 1)
+    m.box("Spike", 11, F + 1, 2, 32, 8, direction="Up")
+    ground(m, 14, 72, F)
+    checkpoint(m, 16, F)
+    m.fill(22, F - 1, 23, F, "B")               # the worm's pen: low walls turn it
+    m.fill(32, F - 1, 33, F, "B")
+    m.stand("WormEnemy", 27, F, name="worm", maxHealth=1)
+    m.stand("WallCrawlerEnemy", 42, F, name="target", maxHealth=1, moveX=0)
+    checkpoint(m, 46, F)
+    m.fill(53, F - 2, 56, F - 1, "B")           # a crawler circles it: pass under with care
+    m.stand("WallCrawlerEnemy", 54, F - 2, name="crawler")
+    m.stand("HealthPotion", 61, F)
+    hero(m, 3, F)
+    door(m, 67, F, "hunt")
+    flow(m)
+    return m
+
+
+LEVELS = {"steps": steps, "walls": walls, "dash": dash, "climb": climb, "rides": rides, "hunt": hunt}

@@ -23,6 +23,7 @@ const Entry kLevels[] = {
     {"dash", "Quick Feet"},
     {"climb", "Ladders and Ledges"},
     {"rides", "Moving Ground"},
+    {"hunt", "Sword and Bow"},
     {"tour", "The Tour"},
     {"second", "Up to the Guard"},
 };
