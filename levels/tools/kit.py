@@ -85,3 +85,7 @@ def walls_and_sky(m, floor):
     m.fill(0, 0, 1, m.height, "B")
     m.fill(m.width - 1, 0, m.width, m.height, "B")
     backdrop(m, floor)
+
+
+if __name__ == "__main__":
+    print(" ".join(play_order()))  # the built-in levels, for scripts (.ci/run soaks each)
