@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libzstd-dev
   libstb-dev libgif-dev libcli11-dev
   # the desktop window (ledge-play) and its test: xvfb-run needs xauth; Mesa renders under Xvfb
-  libsdl2-dev xvfb xauth libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libimgui-dev xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium)

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <utility>
 #include <exception>
 #include <iostream>
 
@@ -51,6 +52,7 @@ Game::Game(const PlayOptions& options, Window& window)
         error_ = e.what();
         std::cerr << "ledge-play: " << error_ << "\n";
     }
+    if (options_.tune) toggleTuning();
 }
 
 bool Game::load(const LevelSource& source) {
@@ -61,6 +63,8 @@ bool Game::load(const LevelSource& source) {
             std::cout << "[" << line.frame << "] " << line.text << "\n";
         });
         level_ = std::move(next);
+        if (tuning_) tuning_->rebind(level_->level());
+        else tuning_.emplace(level_->level());
         source_ = source;
         watchReferences(source_, level_->level());
         seen_ = fileStamps(source_);
@@ -94,6 +98,7 @@ int Game::run() {
         const bool last = unpaced && iterations >= *options_.frames;
         int steps = 0;
         if (!paused_ && !last) steps = unpaced ? 1 : clock_.advance(now);
+        if (paused_ && std::exchange(stepOnce_, false)) steps = 1;
         for (int i = 0; i < steps && level_; ++i) {
             stepFrame();
             followDoors();
@@ -121,7 +126,11 @@ void Game::waitForNextFrame() {
 int Game::finish() {
     int status = error_.empty() ? 0 : 1;
     try {
-        if (!options_.screenshot.empty()) render::writePng(window_.readBack(), options_.screenshot);
+        if (!options_.screenshot.empty()) {
+            // With the panel open the picture is the whole window, panel and all.
+            const bool whole = panel_ && panel_->isOpen();
+            render::writePng(whole ? window_.readWhole() : window_.readBack(), options_.screenshot);
+        }
     } catch (const std::exception& e) {
         std::cerr << "ledge-play: " << e.what() << "\n";
         status = 1;
@@ -142,11 +151,16 @@ int Game::finish() {
 }
 
 void Game::handleEvent(const SDL_Event& event) {
+    if (panel_ && panel_->handle(event)) return;
+    if (event.type == SDL_MOUSEBUTTONDOWN && panel_ && panel_->isOpen() && event.button.button == SDL_BUTTON_LEFT) {
+        pick(event.button.x, event.button.y);
+        return;
+    }
     if (controls_.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat) handleCommandKey(event.key.keysym.scancode);
+        if (!event.key.repeat) handleCommandKey(event.key.keysym.scancode, event.key.keysym.mod);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) handleCommandKey(SDL_SCANCODE_P);
@@ -159,10 +173,21 @@ void Game::handleEvent(const SDL_Event& event) {
     }
 }
 
-void Game::handleCommandKey(int scancode) {
+void Game::handleCommandKey(int scancode, unsigned modifiers) {
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool tuning = panel_ && panel_->isOpen() && tuning_;
+    if (tuning && ctrl) {
+        if (scancode == SDL_SCANCODE_Z && (modifiers & KMOD_SHIFT)) tuning_->redo(framesStepped_);
+        else if (scancode == SDL_SCANCODE_Z) tuning_->undo(framesStepped_);
+        else if (scancode == SDL_SCANCODE_S) saveTuning();
+        return;
+    }
     switch (scancode) {
     case SDL_SCANCODE_F11: window_.toggleFullscreen(); break;
     case SDL_SCANCODE_F3: debug_ = !debug_; break;
+    case SDL_SCANCODE_TAB:
+    case SDL_SCANCODE_F2: toggleTuning(); break;
+    case SDL_SCANCODE_F10: stepOnce_ = paused_; break;
     case SDL_SCANCODE_P:
     case SDL_SCANCODE_ESCAPE:
         paused_ = !paused_;
@@ -171,6 +196,50 @@ void Game::handleCommandKey(int scancode) {
         break;
     default: break;
     }
+}
+
+void Game::toggleTuning() {
+    if (!panel_) {
+        panel_ = std::make_unique<TuningPanel>(window_);
+        // The player is what a designer tunes first.
+        if (tuning_ && tuning_->selected() == 0)
+            for (const content::PlacedObject& o : tuning_->objects())
+                if (o.className == "Player" && tuning_->select(o.mapId)) break;
+    }
+    panel_->toggle();
+}
+
+void Game::pick(int x, int y) {
+    if (!level_ || !tuning_ || panel_->covers(x, y)) return;
+    const std::optional<std::pair<int, int>> at = window_.viewPixelAt(x, y);
+    if (!at) return;
+    // The view's centre is at pixel (160, 90) and world y grows upward.
+    const Vec2 centre = level_->viewCentre();
+    const Vec2 world{centre.x + static_cast<float>(at->first - render::kViewWidth / 2),
+                     centre.y - static_cast<float>(at->second - render::kViewHeight / 2)};
+    if (const std::uint32_t id = tuning_->objectAt(world, 16.0f)) tuning_->select(id);
+}
+
+void Game::saveTuning() {
+    if (!tuning_ || !panel_) return;
+    try {
+        const std::vector<std::filesystem::path> files = tuning_->save(panel_->saveToTemplate());
+        // What we wrote is what runs already: no reload for it.
+        seen_ = fileStamps(source_);
+        std::string saved = files.empty() ? "nothing to save" : "saved into";
+        for (const std::filesystem::path& file : files) saved += " " + file.filename().string();
+        panel_->setStatus(saved);
+        std::cout << saved << "\n";
+    } catch (const std::exception& e) {
+        panel_->setStatus(e.what());
+        std::cerr << "ledge-play: " << e.what() << "\n";
+    }
+}
+
+void Game::takePanelRequests() {
+    if (panel_->takePauseToggle()) handleCommandKey(SDL_SCANCODE_P);
+    if (panel_->takeStep()) stepOnce_ = paused_;
+    if (panel_->takeSave()) saveTuning();
 }
 
 void Game::stepFrame() {
@@ -221,6 +290,10 @@ void Game::drawFrame() {
     if (!error_.empty()) drawMessage(frame_, error_);
     if (paused_) drawBanner(frame_, "PAUSED");
     window_.draw(frame_);
+    if (panel_ && panel_->isOpen() && tuning_ && level_) {
+        panel_->draw(*tuning_, framesStepped_, paused_);
+        takePanelRequests();
+    }
 }
 
 } // namespace ledge::play

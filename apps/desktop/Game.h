@@ -1,7 +1,8 @@
 #pragma once
 // The window's loop: events, the file watch, the logic at a fixed 60 steps per second, drawing.
 //
-//   F11 full screen · P / Escape / pad Start pause · F3 debug layer · closing the window quits
+//   F11 full screen · P / Escape / pad Start pause · F10 one frame while paused · F3 debug layer
+//   Tab / F2 tuning panel (TuningPanel.h) · closing the window quits
 //   (R and pad Back, restart from the last checkpoint, are an input like the others: recorded and
 //   replayed)
 //
@@ -12,6 +13,7 @@
 #include "PlayOptions.h"
 #include "PlayedLevel.h"
 #include "SdlControls.h"
+#include "TuningPanel.h"
 #include "Window.h"
 #include "host/FixedStepClock.h"
 #include "host/InputCursor.h"
@@ -38,7 +40,11 @@ class Game {
 
   private:
     void handleEvent(const SDL_Event& event);
-    void handleCommandKey(int scancode);
+    void handleCommandKey(int scancode, unsigned modifiers = 0);
+    void toggleTuning();
+    void pick(int x, int y);
+    void saveTuning();
+    void takePanelRequests();
     void stepFrame();
     void followDoors();
     void watchFile(double now);
@@ -67,6 +73,9 @@ class Game {
 
     render::Framebuffer frame_;
     bool paused_ = false;
+    bool stepOnce_ = false; // while paused: step one frame
+    std::optional<host::Tuning> tuning_;
+    std::unique_ptr<TuningPanel> panel_; // made the first time it is shown
     bool debug_ = false;
     bool quit_ = false;
 };

@@ -18,6 +18,7 @@ struct PlayOptions {
     std::filesystem::path record;       // save every frame's input as a script when quitting
     bool debug = false;                 // start with the debug layer shown
     bool fullscreen = false;
+    bool tune = false;                  // start with the tuning panel open
 };
 
 } // namespace ledge::play

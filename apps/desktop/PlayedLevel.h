@@ -19,9 +19,12 @@ class PlayedLevel {
 
     const LevelSource& source() const { return source_; }
     const content::Level& level() const { return level_; }
+    content::Level& level() { return level_; }
     Scene& scene() { return *level_.scene; }
     host::LiveRun& run() { return run_; }
     void render(render::Framebuffer& out, bool debug) { renderer_.render(out, render::SceneRenderOptions{debug}); }
+    // World position of the view's centre in the frame last drawn.
+    Vec2 viewCentre() const { return renderer_.viewCentre(); }
 
   private:
     LevelSource source_;

@@ -106,6 +106,37 @@ render::Image Window::readBack() const {
     return image;
 }
 
+std::optional<std::pair<int, int>> Window::viewPixelAt(int x, int y) const {
+    // Events are in window coordinates; the picture is placed in renderer (output) pixels.
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ww <= 0 || wh <= 0) return std::nullopt;
+    const int px = x * ow / ww;
+    const int py = y * oh / wh;
+    const Placement p = placement();
+    const int vx = (px - p.x) / p.scale;
+    const int vy = (py - p.y) / p.scale;
+    if (px < p.x || py < p.y || vx >= kViewWidth || vy >= kViewHeight) return std::nullopt;
+    return std::make_pair(vx, vy);
+}
+
+render::Image Window::readWhole() const {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) failSdl("cannot read the window size");
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        failSdl("cannot read the window's pixels");
+    render::Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* q = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                             static_cast<std::size_t>(x)) * 4];
+            image.setPixel(x, y, render::Color{q[0], q[1], q[2], 255});
+        }
+    return image;
+}
+
 void Window::present() { SDL_RenderPresent(renderer_); }
 
 bool Window::vsync() const {

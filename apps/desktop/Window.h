@@ -3,7 +3,9 @@
 // that fits, centred with black bars, nearest-neighbour so pixels stay crisp.
 #include "render/Image.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -34,6 +36,14 @@ class Window {
     void setTitle(const std::string& title);
     // The SDL id of the window, to tell its events apart.
     unsigned id() const;
+    // The game pixel under a point of the window (window pixels), or nullopt off the picture.
+    std::optional<std::pair<int, int>> viewPixelAt(int x, int y) const;
+    // Reads the whole back buffer as it is (the game with whatever is drawn over it).
+    render::Image readWhole() const;
+
+    // For drawing over the game (the tuning panel).
+    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
 
   private:
     struct Placement {

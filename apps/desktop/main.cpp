@@ -13,8 +13,9 @@
 int main(int argc, char** argv) {
     ledge::play::PlayOptions options;
     CLI::App app{"Plays a ledge level in a window. Keys: arrows/WASD move, Space/Z/J jump, X/Shift/K dash, "
-                 "C/L melee, V/I bow; F11 full screen, P or Escape pause, R restart from the last "
-                 "checkpoint, F3 debug layer.",
+                 "C/L melee, V/I bow; F11 full screen, P or Escape pause, F10 one frame while paused, R "
+                 "restart from the last checkpoint, F3 debug layer, Tab or F2 the tuning panel (Ctrl+Z "
+                 "undo, Ctrl+Shift+Z redo, Ctrl+S save into the map).",
                  "ledge-play"};
     app.add_option("LEVEL", options.level, "Tiled map file (reloaded when it changes) or built-in level name");
     app.add_option("--root", options.root, "Folder the map's tilesets, templates and pictures must lie in "
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     app.add_option("--record", options.record, "Save the session's input as a script when quitting");
     app.add_flag("--debug", options.debug, "Start with the debug layer shown");
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen");
+    app.add_flag("--tune", options.tune, "Start with the tuning panel open (Tab or F2 shows and hides it)");
     CLI11_PARSE(app, argc, argv);
     // Messages go out as they happen, also when stdout is a file or a pipe (tests watch it).
     std::cout.setf(std::ios::unitbuf);

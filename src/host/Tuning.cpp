@@ -5,6 +5,7 @@
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
 #include "content/TiledFiles.h"
+#include "files/AtomicFile.h"
 
 #include <cmath>
 #include <limits>
@@ -42,6 +43,12 @@ std::string textOf(const content::PlacedObject& object, const TuningField& field
     return part.object ? field.prefab.field->get(*part.object, part.component) : std::string();
 }
 
+// References and event lists have no text form to read back; the text last written stands for them.
+bool unreadable(const TuningField& field) {
+    const content::FieldType t = field.prefab.field->type;
+    return t == content::FieldType::Object || t == content::FieldType::Component || t == content::FieldType::Events;
+}
+
 } // namespace
 
 Tuning::Tuning(content::Level& level) : level_(&level) {}
@@ -52,6 +59,7 @@ void Tuning::rebind(content::Level& level) {
     done_ = 0;
     original_.clear();
     saved_.clear();
+    written_.clear();
     if (!select(selected_)) select(0);
 }
 
@@ -110,10 +118,14 @@ std::string Tuning::valueOf(const TuningField& field) const {
     return object ? textOf(*object, field) : std::string();
 }
 
+content::LayerNames Tuning::layerNames() const {
+    return level_->map ? layerNamesOf(*level_->map) : content::LayerNames{};
+}
+
 std::string Tuning::write(const content::PlacedObject& object, const TuningField& field, const std::string& text) const {
     const content::PlacedObject::Part& part = object.parts[field.part];
     if (!part.object) return "the object is gone";
-    const content::LayerNames layers = level_->map ? layerNamesOf(*level_->map) : content::LayerNames{};
+    const content::LayerNames layers = layerNames();
     content::ValueContext ctx;
     ctx.layers = &layers;
     ctx.self = object.root.get();
@@ -136,21 +148,29 @@ std::string Tuning::write(const content::PlacedObject& object, const TuningField
     return field.prefab.field->set(*part.object, part.component, *value);
 }
 
-std::string Tuning::edit(const TuningField& field, const std::string& text, std::int64_t frame) {
+std::string Tuning::edit(const TuningField& field, const std::string& text, std::int64_t frame, bool continuing) {
     const content::PlacedObject* object = find(selected_);
     if (!object) return "no object is selected";
-    const std::string before = valueOf(field);
+    const Key key{selected_, field.prefab.property};
+    const std::string before = liveValue(key);
     const std::string refused = write(*object, field, text);
     if (!refused.empty()) return refused;
-    const std::string after = valueOf(field);
+    if (unreadable(field)) written_[key] = text;
+    const std::string after = liveValue(key);
     if (after == before) return "";
+    recorded_.push_back({frame, selected_, field.prefab.property, after});
+    original_.emplace(key, before);
+    if (continuing && done_ == history_.size() && done_ > 0 && history_.back().mapId == selected_ &&
+        history_.back().property == field.prefab.property) {
+        history_.back().after = after;
+        return "";
+    }
     history_.resize(done_); // a new edit ends the redo branch
     history_.push_back({selected_, field.prefab.property, before, after});
     ++done_;
-    original_.emplace(Key{selected_, field.prefab.property}, before);
-    recorded_.push_back({frame, selected_, field.prefab.property, text});
     return "";
 }
+
 
 std::string Tuning::apply(std::uint32_t mapId, const std::string& property, const std::string& value,
                           std::int64_t frame) {
@@ -173,8 +193,10 @@ void Tuning::undo(std::int64_t frame) {
     const std::uint32_t keep = selected_;
     select(c.mapId);
     for (const TuningField& f : fields_)
-        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.before).empty())
+        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.before).empty()) {
+            if (unreadable(f)) written_[{c.mapId, c.property}] = c.before;
             recorded_.push_back({frame, c.mapId, c.property, c.before});
+        }
     select(keep);
 }
 
@@ -184,12 +206,15 @@ void Tuning::redo(std::int64_t frame) {
     const std::uint32_t keep = selected_;
     select(c.mapId);
     for (const TuningField& f : fields_)
-        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.after).empty())
+        if (f.prefab.property == c.property && write(*find(c.mapId), f, c.after).empty()) {
+            if (unreadable(f)) written_[{c.mapId, c.property}] = c.after;
             recorded_.push_back({frame, c.mapId, c.property, c.after});
+        }
     select(keep);
 }
 
 std::string Tuning::liveValue(const Key& key) const {
+    if (const auto written = written_.find(key); written != written_.end()) return written->second;
     const content::PlacedObject* object = find(key.first);
     if (!object) return {};
     for (const TuningField& f : fieldsOf(*object))
@@ -232,6 +257,16 @@ std::vector<SavedFile> Tuning::filesToSave(bool toTemplate) const {
         out.push_back({file, content::editedMapText(file, edits)});
     }
     return out;
+}
+
+std::vector<std::filesystem::path> Tuning::save(bool toTemplate) {
+    std::vector<std::filesystem::path> written;
+    for (const SavedFile& file : filesToSave(toTemplate)) {
+        files::writeFileAtomically(file.path, file.text);
+        written.push_back(file.path);
+    }
+    markSaved();
+    return written;
 }
 
 void Tuning::markSaved() {

@@ -57,11 +57,15 @@ class Tuning {
     std::uint32_t objectAt(Vec2 world, float radius) const;
 
     const std::vector<TuningField>& fields() const { return fields_; }
+    // The map's collision layer names (the defaults and its own "layer.<Name>" table).
+    content::LayerNames layerNames() const;
     // The field's live value in the registry's text form.
     std::string valueOf(const TuningField& field) const;
     // Parses `text` for the field and writes it into the running scene (the next frame uses it).
-    // Returns "" or the reason it was refused. `frame` is the frame the edit applies from.
-    std::string edit(const TuningField& field, const std::string& text, std::int64_t frame);
+    // Returns "" or the reason it was refused. `frame` is the frame the edit applies from. With
+    // `continuing`, an edit of the same field as the last one (a drag still going on) joins it
+    // in the undo history instead of adding a step.
+    std::string edit(const TuningField& field, const std::string& text, std::int64_t frame, bool continuing = false);
     // Applies a recorded or scripted edit: object #mapId's property takes `value`.
     std::string apply(std::uint32_t mapId, const std::string& property, const std::string& value,
                       std::int64_t frame);
@@ -82,6 +86,9 @@ class Tuning {
     std::vector<SavedFile> filesToSave(bool toTemplate) const;
     // The values saved are now the map's own.
     void markSaved();
+    // Writes filesToSave(toTemplate), each atomically, and marks them saved; returns the files
+    // written. Throws content::MapEditError or files::FileError naming the file.
+    std::vector<std::filesystem::path> save(bool toTemplate);
 
   private:
     struct Change {
@@ -107,6 +114,7 @@ class Tuning {
     std::vector<TuningEdit> recorded_;
     std::map<Key, std::string> original_; // a changed property's value when the level loaded
     std::map<Key, std::string> saved_;    // its value when last saved
+    std::map<Key, std::string> written_;  // the text last written into a reference or event list
 };
 
 } // namespace ledge::host
