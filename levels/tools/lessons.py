@@ -165,4 +165,32 @@ def hunt():
     return m
 
 
-LEVELS = {"steps": steps, "walls": walls, "dash": dash, "climb": climb, "rides": rides, "hunt": hunt}
+def summit():
+    """The last level: the moves together, climbing all the way — a chimney, a dash over a gap, a
+    tall ladder, a crawler shot on the shelf above, falling platforms to the door."""
+    m = Map(66, 24)
+    floor = 20
+    plateau = floor - 6                          # the chimney's top
+    shelf = plateau - 6                          # up the ladder
+    walls_and_sky(m, floor)
+    ground(m, 0, 4, floor)
+    chimney(m, 8, floor, 9, 20)
+    checkpoint(m, 13, plateau)
+    ground(m, 26, 34, plateau)
+    pit(m, 20, 26, floor)                        # six tiles: a jump and a dash
+    m.fill(33, shelf - 2, 34, plateau, "H")
+    ground(m, 34, 44, shelf)
+    checkpoint(m, 36, shelf)
+    m.stand("WallCrawlerEnemy", 42, shelf, name="sentry", maxHealth=1, moveX=0)
+    ground(m, 53, 66, shelf)
+    for i, col in enumerate((45, 49)):
+        m.hang("FallingPlatform", col, shelf, 2, 32, 8, name=f"crumble{i + 1}")
+    pit(m, 44, 53, floor)
+    hero(m, 2, floor)
+    door(m, 60, shelf, "summit")
+    flow(m)
+    return m
+
+
+LEVELS = {"steps": steps, "walls": walls, "dash": dash, "climb": climb, "rides": rides, "hunt": hunt,
+          "summit": summit}

@@ -26,6 +26,7 @@ const Entry kLevels[] = {
     {"hunt", "Sword and Bow"},
     {"tour", "The Tour"},
     {"second", "Up to the Guard"},
+    {"summit", "The Summit"},
 };
 
 const builtin::File* findFile(std::string_view path) {
