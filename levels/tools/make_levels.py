@@ -65,6 +65,7 @@ def tour(start=None):
     ground(m, 40, 52)
     m.fill(46, FLOOR - 9, 47, FLOOR, "H")          # reaching two tiles above the wall it climbs
     ground(m, 47, 56, FLOOR - 7)
+    m.box("Checkpoint", 52, FLOOR - 7, 1, 16, 32, name="flag_ladder")
 
     # Ledge: a drop, then a wall three tiles high to hang from and climb.
     section("ledge", 54)
