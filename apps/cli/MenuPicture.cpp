@@ -14,7 +14,7 @@ const std::vector<std::string>& menuScreenNames() {
 void drawMenuPicture(render::Framebuffer& frame, const MenuPictureOptions& o) {
     host::ProgressRead read;
     if (!o.progress.empty()) read = host::ProgressFile(o.progress).load();
-    host::Menus menus(content::builtinLevelNames(), read.progress, true);
+    host::Menus menus(content::builtinLevels(), read.progress, true);
     if (o.screen == "levels") {
         menus.press(host::MenuKey::Confirm);
     } else if (o.screen == "paused") {

@@ -36,17 +36,23 @@ ConsoleHostPage& consoleHostPage() {
 } // namespace
 
 Game::Game(const PlayOptions& options, Window& window)
-    : options_(options), window_(window), controls_(input_),
+    : options_(options), window_(window), controls_(input_), audio_(!options.frames.has_value()), menus_(content::builtinLevels(), {}, true),
       frame_(render::kViewWidth, render::kViewHeight, render::kBlack), debug_(options.debug) {
     controls_.openControllers();
     if (!options_.input.empty()) {
         script_ = host::loadInputScript(options_.input); // throws InputScriptError: main reports it
         cursor_.emplace(*script_);
     }
+    openMenus();
+    if (options_.level.empty() && options_.input.empty()) {
+        showTitle();
+        return;
+    }
     try {
         source_ = levelSourceFor(options_.level);
         source_.root = options_.root;
         seen_ = fileStamps(source_);
+        menus_.playing(listIndex(source_), false);
         load(source_);
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -57,12 +63,14 @@ Game::Game(const PlayOptions& options, Window& window)
 
 bool Game::load(const LevelSource& source) {
     try {
+        observer_.reset(); // it listens to the scene about to be replaced
         auto next = std::make_unique<PlayedLevel>(source, options_.seed);
         next->scene().setHostPage(&consoleHostPage());
         next->scene().log().setSink([](const Log::Line& line) {
             std::cout << "[" << line.frame << "] " << line.text << "\n";
         });
         level_ = std::move(next);
+        observer_.emplace(level_->scene());
         if (tuning_) tuning_->rebind(level_->level());
         else tuning_.emplace(level_->level());
         source_ = source;
@@ -97,9 +105,14 @@ int Game::run() {
         // drawing of the final frame.
         const bool last = unpaced && iterations >= *options_.frames;
         int steps = 0;
-        if (!paused_ && !last) steps = unpaced ? 1 : clock_.advance(now);
+        if (menus_.inMenu()) {
+            handleMenu(menus_.navigate(input_.held()));
+            input_.consume(); // presses made in a menu are not the game's
+        }
+        const bool stopped = paused_ || menus_.inMenu();
+        if (!stopped && !last) steps = unpaced ? 1 : clock_.advance(now);
         if (paused_ && std::exchange(stepOnce_, false)) steps = 1;
-        for (int i = 0; i < steps && level_; ++i) {
+        for (int i = 0; i < steps && level_ && !menus_.inMenu(); ++i) {
             stepFrame();
             followDoors();
         }
@@ -156,6 +169,11 @@ void Game::handleEvent(const SDL_Event& event) {
         pick(event.button.x, event.button.y);
         return;
     }
+    if (event.type == SDL_MOUSEBUTTONDOWN && menus_.inMenu() && event.button.button == SDL_BUTTON_LEFT) {
+        // A click or a touch on a menu's row (SDL reports touches as the mouse too).
+        if (const auto at = window_.viewPixelAt(event.button.x, event.button.y)) handleMenu(menus_.tap(at->first, at->second));
+        return;
+    }
     if (controls_.handle(event)) return;
     switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
@@ -182,6 +200,8 @@ void Game::handleCommandKey(int scancode, unsigned modifiers) {
         else if (scancode == SDL_SCANCODE_S) saveTuning();
         return;
     }
+    // With the tuning panel open, P is a plain pause that F10 steps through; otherwise the menu's.
+    if (!(panel_ && panel_->isOpen()) && handleMenuKey(scancode)) return;
     switch (scancode) {
     case SDL_SCANCODE_F11: window_.toggleFullscreen(); break;
     case SDL_SCANCODE_F3: debug_ = !debug_; break;
@@ -243,11 +263,14 @@ void Game::takePanelRequests() {
 }
 
 void Game::stepFrame() {
-    const host::FrameInput held = cursor_ ? cursor_->at(framesStepped_) : input_.consume();
+    const host::FrameInput held = cursor_ ? cursor_->at(framesStepped_) : menus_.playInput(input_.consume());
     if (cursor_) input_.consume(); // live presses made while a script plays are dropped
     recorder_.record(held);
     level_->run().step(held);
     ++framesStepped_;
+    // Heard after the step, from outside: the game plays the same with sound or without.
+    if (observer_)
+        for (const host::Sound sound : observer_->observe()) audio_.play(sound);
 }
 
 void Game::followDoors() {
@@ -255,12 +278,14 @@ void Game::followDoors() {
     if (session.doorsReached() == doorsSeen_) return;
     doorsSeen_ = session.doorsReached();
     const std::optional<LevelSource> next = nextLevelSource(source_, level_->level());
+    levelFinished(next.has_value());
+    if (menus_.inMenu()) return; // the end screen
     if (!next) {
         std::cout << source_.describe() << ": the door leads nowhere (the map has no NextLevel)\n";
         return;
     }
     seen_ = fileStamps(*next);
-    load(*next);
+    if (load(*next)) menus_.playing(listIndex(*next), true);
 }
 
 void Game::watchFile(double now) {
@@ -287,6 +312,7 @@ void Game::drawFrame() {
         }
     }
     if (!level_) frame_.clear(render::kBlack);
+    if (menus_.inMenu()) render::drawMenu(frame_, menus_.page());
     if (!error_.empty()) drawMessage(frame_, error_);
     if (paused_) drawBanner(frame_, "PAUSED");
     window_.draw(frame_);

@@ -10,6 +10,7 @@
 // fails the old level keeps running under the message. Doors load the map's next level, also while
 // a script plays (--input), so a recording that went through doors replays the same way; the
 // script's frames count on across levels.
+#include "DesktopAudio.h"
 #include "PlayOptions.h"
 #include "PlayedLevel.h"
 #include "SdlControls.h"
@@ -20,6 +21,9 @@
 #include "host/InputRecorder.h"
 #include "host/InputScript.h"
 #include "host/LiveInput.h"
+#include "host/Menus.h"
+#include "host/ProgressFile.h"
+#include "host/SoundObserver.h"
 #include "render/Image.h"
 
 #include <filesystem>
@@ -52,6 +56,16 @@ class Game {
     void drawFrame();
     void waitForNextFrame();
     int finish();
+    // The menus (GameMenus.cpp).
+    void openMenus();
+    bool handleMenuKey(int scancode);
+    void handleMenu(const host::MenuRequest& request);
+    void showTitle();
+    void playBuiltin(std::size_t index);
+    void levelFinished(bool leadsOn);
+    void saveProgress();
+    // Where `source` is in the menus' list of levels (built-in levels only).
+    std::optional<std::size_t> listIndex(const LevelSource& source) const;
 
     PlayOptions options_;
     Window& window_;
@@ -71,8 +85,13 @@ class Game {
     double nextWatch_ = 0.0;
     int doorsSeen_ = 0;
 
+    std::optional<host::SoundObserver> observer_; // listens to level_'s scene
+    DesktopAudio audio_;
+    std::optional<host::ProgressFile> progressFile_; // none: progress is not kept
+    host::Menus menus_;
+
     render::Framebuffer frame_;
-    bool paused_ = false;
+    bool paused_ = false; // the tuning panel's plain pause (the player's pause is the menu)
     bool stepOnce_ = false; // while paused: step one frame
     std::optional<host::Tuning> tuning_;
     std::unique_ptr<TuningPanel> panel_; // made the first time it is shown

@@ -27,7 +27,16 @@ std::string deathsText(int deaths) {
 } // namespace
 
 Menus::Menus(std::vector<std::string> levels, Progress progress, bool canQuit)
-    : levels_(std::move(levels)), progress_(std::move(progress)), canQuit_(canQuit) {
+    : levels_(std::move(levels)), titles_(levels_), progress_(std::move(progress)), canQuit_(canQuit) {
+    show(Screen::Title);
+}
+
+Menus::Menus(const std::vector<content::BuiltinLevel>& levels, Progress progress, bool canQuit)
+    : progress_(std::move(progress)), canQuit_(canQuit) {
+    for (const content::BuiltinLevel& level : levels) {
+        levels_.push_back(level.name);
+        titles_.push_back(level.title.empty() ? level.name : level.title);
+    }
     show(Screen::Title);
 }
 
@@ -230,7 +239,7 @@ render::MenuPage Menus::page() const {
         case A::Quit: row.label = "Quit"; break;
         case A::Level: {
             const std::string& name = levels_[c.level];
-            row.label = std::to_string(c.level + 1) + "  " + name;
+            row.label = std::to_string(c.level + 1) + "  " + titles_[c.level];
             if (const LevelRecord* r = progress_.find(name); r && r->finishes > 0)
                 row.detail = formatFrames(r->bestFrames) + "  " + deathsText(r->bestDeaths);
             else if (!isUnlocked(progress_, levels_, c.level)) {

@@ -14,6 +14,7 @@
 // jump confirms, dash goes back), so keys, a pad and the touch pad work alike; a tap on a row
 // chooses it, and the pause control (Escape, P, the pad's Start, the page's button) pauses,
 // resumes and goes back.
+#include "content/LevelBuiltin.h"
 #include "host/FrameInput.h"
 #include "host/Progress.h"
 #include "render/MenuPage.h"
@@ -49,6 +50,8 @@ class Menus {
   public:
     // `levels`: the built-in levels in play order. `canQuit`: the title offers Quit.
     Menus(std::vector<std::string> levels, Progress progress, bool canQuit);
+    // The same with the names a player sees (the built-in levels' titles).
+    Menus(const std::vector<content::BuiltinLevel>& levels, Progress progress, bool canQuit);
 
     Screen screen() const { return screen_; }
     bool inMenu() const { return screen_ != Screen::Playing; }
@@ -89,6 +92,7 @@ class Menus {
     void show(Screen screen);
 
     std::vector<std::string> levels_;
+    std::vector<std::string> titles_;
     Progress progress_;
     bool canQuit_;
     Screen screen_ = Screen::Title;

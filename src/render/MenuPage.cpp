@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kTitleScale = 4;
 constexpr int kRowHeight = 12;
-constexpr int kColumnWidth = 232;
+constexpr int kColumnWidth = 296;
 constexpr int kMessageColumns = 52;
 constexpr Color kDim{0, 0, 0, 150};
 constexpr Color kRow{20, 24, 40, 190};

@@ -256,7 +256,7 @@ TEST_F(CliTest, MenuScreensAreDrawnOverTheFrameOfThePng) {
                                path("save.json")});
     ASSERT_EQ(list.status, 0) << list.err;
 
-    host::Menus menus(content::builtinLevelNames(), progress, true);
+    host::Menus menus(content::builtinLevels(), progress, true);
     menus.press(host::MenuKey::Confirm);
     render::Image expected = render::loadPng(dir / "plain.png");
     render::drawMenu(expected, menus.page());
