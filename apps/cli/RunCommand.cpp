@@ -51,6 +51,7 @@ struct RunOptions {
     std::string png;
     std::int64_t at = -1; // -1: the last frame
     std::string trace;
+    bool tracePickups = false;
     int scale = 1;
     bool debug = false;
     std::string root; // see `ledge check --root`
@@ -60,7 +61,10 @@ struct RunOptions {
 // The trace file, filled a line per frame and renamed into place at the end.
 class TraceOutput {
   public:
-    TraceOutput(const std::string& path, Scene& scene) : file_(path), writer_(scene) { buffer_.reserve(kFlushBytes); }
+    TraceOutput(const std::string& path, Scene& scene, host::TraceOptions options)
+        : file_(path), writer_(scene, options) {
+        buffer_.reserve(kFlushBytes);
+    }
 
     void frame() {
         writer_.appendFrame(buffer_);
@@ -178,7 +182,7 @@ int runLevel(RunOptions o) {
     std::optional<TraceOutput> trace;
     std::optional<render::GifWriter> gif;
     try {
-        if (!o.trace.empty()) trace.emplace(o.trace, scene);
+        if (!o.trace.empty()) trace.emplace(o.trace, scene, host::TraceOptions{o.tracePickups});
         if (!o.gif.empty()) gif.emplace(o.gif, render::kViewWidth * o.scale, render::kViewHeight * o.scale);
     } catch (const render::RenderError& e) {
         throw CliError(e.what());
@@ -253,7 +257,11 @@ Command addRunCommand(CLI::App& parent) {
     app->add_option("--at", o->at, "frame of the PNG, counting from 0 (default: the last frame)")
         ->check(CLI::NonNegativeNumber)
         ->needs(png);
-    app->add_option("--trace", o->trace, "write a trace: one JSON object per frame (see apps/cli/README.md)");
+    CLI::Option* traceOption =
+        app->add_option("--trace", o->trace, "write a trace: one JSON object per frame (see apps/cli/README.md)");
+    app->add_flag("--trace-pickups", o->tracePickups,
+                  "add the pickups, checkpoints, doors and springs to every trace line, with whether each can act")
+        ->needs(traceOption);
     app->add_option("--scale", o->scale, "enlarge the GIF and PNG by a whole factor")
         ->check(CLI::Range(1, kMaxScale))
         ->default_val(1);

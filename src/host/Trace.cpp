@@ -3,6 +3,11 @@
 #include "combat/Health.h"
 #include "enemies/WallCrawlerEnemy.h"
 #include "enemies/WormEnemy.h"
+#include "level/Checkpoint.h"
+#include "level/Door.h"
+#include "level/HealthPotion.h"
+#include "level/Refill.h"
+#include "level/Spring.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "player/Player.h"
@@ -175,6 +180,44 @@ void appendSolids(std::string& out, const Scene& scene) {
     out += ']';
 }
 
+// Pickups and the other things the player touches, with whether they can still act.
+void appendPickups(std::string& out, const Scene& scene) {
+    out += ",\"pickups\":[";
+    bool first = true;
+    for (const GameObject* o : scene.objects()) {
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            const char* type = nullptr;
+            bool available = false;
+            if (const auto* refill = dynamic_cast<const Refill*>(c.get())) {
+                type = "Refill";
+                available = refill->isPickable();
+            } else if (const auto* potion = dynamic_cast<const HealthPotion*>(c.get())) {
+                type = "HealthPotion";
+                available = potion->isPickable();
+            } else if (const auto* checkpoint = dynamic_cast<const Checkpoint*>(c.get())) {
+                type = "Checkpoint";
+                available = checkpoint->Pickable;
+            } else if (const auto* door = dynamic_cast<const Door*>(c.get())) {
+                type = "Door";
+                available = door->Pickable;
+            } else if (const auto* spring = dynamic_cast<const Spring*>(c.get())) {
+                type = "Spring";
+                available = spring->playerCanUse;
+            } else {
+                continue;
+            }
+            if (!first) out += ',';
+            first = false;
+            appendObjectHead(out, type, *o);
+            out += ",\"available\":";
+            out += available ? "true" : "false";
+            out += '}';
+        }
+    }
+    out += ']';
+}
+
 } // namespace
 
 void appendJsonNumber(std::string& out, float value) {
@@ -227,6 +270,7 @@ void TraceWriter::appendFrame(std::string& out) {
     appendPlayer(out, player);
     appendEnemies(out, scene_);
     appendSolids(out, scene_);
+    if (options_.pickups) appendPickups(out, scene_);
 
     out += ",\"log\":[";
     const auto& lines = scene_.log().lines();

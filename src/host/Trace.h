@@ -19,16 +19,24 @@ class Scene;
 
 namespace ledge::host {
 
+struct TraceOptions {
+    // Adds "pickups" before "log": every active Refill, HealthPotion, Checkpoint, Door and Spring
+    // in scene order with "available" (Pickable; a spring's playerCanUse). Off, the line is as
+    // above, byte for byte.
+    bool pickups = false;
+};
+
 class TraceWriter {
   public:
     // The log lines already in the scene (those of level loading) go into the first frame's line.
-    explicit TraceWriter(Scene& scene) : scene_(scene) {}
+    explicit TraceWriter(Scene& scene, TraceOptions options = {}) : scene_(scene), options_(options) {}
 
     // Appends the line of the frame last stepped, ending in '\n'.
     void appendFrame(std::string& out);
 
   private:
     Scene& scene_; // read only; the log has no const access
+    TraceOptions options_;
     std::size_t logSeen_ = 0;
 };
 
