@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages ledge builds and tests with (Debian 12). Safe to run again.
 #   scripts/setup.sh         the native build, the desktop window and its test under Xvfb
-#   scripts/setup.sh --web   also the browser build (emscripten) and its test (chromium)
+#   scripts/setup.sh --web   also the browser build (emscripten, brotli) and its test (chromium)
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libimgui-dev xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium)
+  packages+=(emscripten chromium brotli)
 fi
 
 missing=()

@@ -2,6 +2,8 @@
 // landscape phone viewport and touch. It holds and taps the on-screen controls (several fingers at
 // once through the DevTools protocol), reads the page's state object, and replays the tour's demo
 // script in the page to check that the trace hash and the last picture equal the native runner's.
+// It also checks the loading screen, the portrait layout, the install manifest and the start
+// offline through the service worker. The server sends the Brotli forms, as a production one would.
 //
 //   LEDGE_WEB_DIR   the built page (default: build/web)
 //   LEDGE_RUNNER    the native `ledge` program (default: the first of build/{ci,release,play}/apps/cli/ledge)
@@ -36,12 +38,13 @@ function findRunner() {
 }
 
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PORTRAIT = { ...PHONE, viewport: { width: 390, height: 844 } };
 
 let server;
 let browser;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(webDir, 'ledge.wasm')), `no page built in ${webDir}: run web/build.sh`);
+  assert.ok(fs.existsSync(path.join(webDir, 'ledge.wasm.br')), `no page built in ${webDir}: run web/build.sh`);
   const executablePath = findChromium();
   assert.ok(executablePath, 'chromium is not installed (apt-get install -y chromium)');
   server = await serve(webDir);
@@ -55,8 +58,8 @@ after(async () => {
 
 // A fresh phone page with the game running; every animation frame's state is kept in
 // window.timeline, so short states (a dash) are not missed between two looks.
-async function openPhonePage(query = '') {
-  const context = await browser.newContext(PHONE);
+async function openPhonePage(query = '', device = PHONE) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -81,6 +84,18 @@ async function centreOf(page, selector) {
 }
 
 const state = (page) => page.evaluate(() => window.ledge.state());
+const boxOf = (page, selector) => page.locator(selector).boundingBox();
+const inside = (inner, outer) => inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+  inner.x + inner.width <= outer.x + outer.width + 0.5 && inner.y + inner.height <= outer.y + outer.height + 0.5;
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+// The number of pixels of the 320 x 180 canvas that are not black.
+const litPixels = (page) => page.evaluate(() => {
+  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 180).data;
+  let lit = 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i] || data[i + 1] || data[i + 2]) ++lit;
+  return lit;
+});
 const touch = (cdp, type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
 
 test('the page fills a landscape phone with crisp pixels and shows the touch controls', async () => {
@@ -205,4 +220,141 @@ test('the demo replayed in the page gives the native trace hash and the native p
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
+});
+
+test('a loading screen with the title and the download progress comes before the first frame', async () => {
+  // A slow network (about 400 KB/s) makes the download last long enough to watch.
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 400000, uploadThroughput: 100000 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(server.url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => document.getElementById('loading') && document.getElementById('screen'));
+  const seen = await page.evaluate(() => new Promise((done) => {
+    const samples = [];
+    const look = () => {
+      const loading = document.getElementById('loading');
+      samples.push({ shown: !loading.hidden && getComputedStyle(loading).display !== 'none', title: loading.querySelector('h1').textContent,
+        loaded: window.ledge.loaded, total: window.ledge.total, bar: document.getElementById('progress-bar').style.width,
+        drawn: window.ledge.firstFrameAt !== null });
+      if (window.ledge.firstFrameAt === null) setTimeout(look, 20); else done(samples);
+    };
+    look();
+  }));
+  const before = seen.filter((s) => !s.drawn);
+  assert.ok(before.length > 3, 'the loading screen is seen for a while');
+  assert.ok(before.every((s) => s.shown && s.title === 'ledge'), 'the title is shown until the first frame');
+  const total = before[before.length - 1].total;
+  assert.ok(total > 500000, `the size to download is known from the start (${total})`);
+  const partial = before.filter((s) => s.loaded > 0 && s.loaded < total);
+  assert.ok(partial.length > 0, 'progress is shown part way');
+  assert.ok(partial.every((s, i) => i === 0 || s.loaded >= partial[i - 1].loaded), 'progress only grows');
+  assert.ok(partial.some((s) => s.bar !== '0%' && s.bar !== '100%'), 'the bar shows it');
+  const last = seen[seen.length - 1];
+  assert.ok(last.drawn && !last.shown, 'the first frame ends the loading screen');
+  assert.ok((await litPixels(page)) > 1000, 'the first frame shows the game');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('in portrait the game spans the top and the controls sit below it, with a first-touch hint', async () => {
+  const { context, page, cdp, errors } = await openPhonePage('', PORTRAIT);
+  const screen = await boxOf(page, '#screen');
+  assert.deepEqual([screen.x, screen.y, screen.width], [0, 0, 390], 'the picture spans the top');
+  assert.ok(Math.abs(screen.height - (390 * 9) / 16) < 1);
+  const view = { x: 0, y: 0, width: 390, height: 844 };
+  const pad = await boxOf(page, '#pad');
+  const buttons = await boxOf(page, '#buttons');
+  for (const [name, box] of [['pad', pad], ['buttons', buttons]]) {
+    assert.ok(box.y >= screen.y + screen.height, `the ${name} is below the picture`);
+    assert.ok(inside(box, view), `the ${name} is on the screen`);
+    assert.ok(box.width >= 150, `the ${name} is large enough for a thumb (${box.width})`);
+  }
+  assert.ok(!overlap(pad, buttons), 'the pad and the buttons do not overlap');
+  for (const button of ['jump', 'dash', 'roar', 'shoot']) assert.ok(inside(await boxOf(page, `#button-${button}`), view));
+
+  // The hint shows until the first touch on a control, and not again on this device.
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.hint')].map((h) => !h.hidden)), [true, true]);
+  const jump = await centreOf(page, '#button-jump');
+  await touch(cdp, 'touchStart', [{ x: jump.x, y: jump.y, id: 1 }]);
+  await touch(cdp, 'touchEnd', []);
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.hint')].map((h) => !h.hidden)), [false, false]);
+  await page.reload();
+  await page.waitForFunction(() => window.ledge && window.ledge.ready);
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.hint')].map((h) => !h.hidden)), [false, false]);
+
+  // Holding the pad in portrait plays as in landscape.
+  const start = await state(page);
+  const padCentre = await centreOf(page, '#pad');
+  await touch(cdp, 'touchStart', [{ x: padCentre.x + padCentre.r * 0.8, y: padCentre.y, id: 1 }]);
+  await page.waitForFunction((x0) => window.ledge.state().x > x0 + 12, start.x);
+  await touch(cdp, 'touchEnd', []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('in landscape the controls move into the black bars when the bars have room for them', async () => {
+  // 1000 x 390: the picture is 693 wide, a bar 153 on each side.
+  const { context, page, errors } = await openPhonePage('', { ...PHONE, viewport: { width: 1000, height: 390 } });
+  const screen = await boxOf(page, '#screen');
+  assert.ok(Math.abs(screen.x - (1000 - (390 * 16) / 9) / 2) < 1);
+  for (const selector of ['#pad', '#buttons']) {
+    const box = await boxOf(page, selector);
+    assert.ok(!overlap(box, screen), `${selector} is beside the picture`);
+    assert.ok(box.width >= 110);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page installs (manifest, icons, full screen) and starts offline after one visit', async () => {
+  const { context, page, errors } = await openPhonePage();
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'fullscreen');
+  // Playwright's contexts are incognito ones, where nothing installs: every other check passes.
+  const installability = await cdp.send('Page.getInstallabilityErrors');
+  const blocking = installability.installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  assert.deepEqual(blocking, [], 'Chromium would offer to install it');
+
+  // The service worker takes the page over once it has cached the build.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((name) => name.startsWith('ledge-')));
+    return { names, files: (await cache.keys()).map((request) => new URL(request.url).pathname).sort() };
+  });
+  assert.equal(cached.names.length, 1);
+  assert.match(cached.names[0], /^ledge-[0-9a-f]{16}$/, 'the cache is named after the build');
+  assert.ok(cached.files.includes('/ledge.wasm') && cached.files.includes('/'), cached.files.join(' '));
+
+  // No network: the page and the game come from the cache, also with another level's address.
+  await context.setOffline(true);
+  const requestsBefore = server.requests.length;
+  await page.goto(server.url + '?level=tour');
+  await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null && window.ledge.state().frame > 0);
+  assert.equal(server.requests.length, requestsBefore, 'nothing reached the server');
+  assert.ok((await litPixels(page)) > 1000, 'the game is drawn');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page also works from a server that does not compress', async () => {
+  const plain = await serve(webDir, { compressed: false });
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const encodings = [];
+  page.on('response', (response) => encodings.push(response.headers()['content-encoding'] || ''));
+  await page.goto(plain.url);
+  await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null && window.ledge.state().frame > 0);
+  assert.ok(encodings.every((e) => e === ''));
+  assert.equal(await page.evaluate(() => window.ledge.loaded), await page.evaluate(() => window.ledge.total));
+  await context.close();
+  await plain.close();
 });
