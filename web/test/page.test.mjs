@@ -232,7 +232,7 @@ test('a loading screen with the title and the download progress comes before the
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(server.url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => document.getElementById('loading') && document.getElementById('screen'));
+  await page.waitForFunction(() => window.ledge && document.getElementById('loading'));
   const seen = await page.evaluate(() => new Promise((done) => {
     const samples = [];
     const look = () => {
