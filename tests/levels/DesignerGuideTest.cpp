@@ -162,6 +162,16 @@ const std::vector<std::string> kSpringDrop = {
     "#######",
 };
 
+// A falling platform over a pit, the player standing on it.
+const std::vector<std::string> kCrumble = {
+    ".......",
+    "...P...",
+    "...F...",
+    ".......",
+    ".......",
+    "#######",
+};
+
 // A ladder four tiles tall; the player stands at its foot.
 const std::vector<std::string> kLadder = {
     ".......",
@@ -324,6 +334,23 @@ std::vector<Row> measure() {
         rows.push_back(length("dash down-forward, down", "", -downDiagonal.y));
         const auto up = play(kSky, {kPlayer}, "10\n1 dash up\n60\n");
         rows.push_back(length("dash up, highest point", "the dash and the coast after it", highestFeet(up, 10, 70) - up[9].feet.y));
+    }
+    {   // Dash again: the fewest frames from one dash press to the next that dashes.
+        int again = 0;
+        for (int k = 2; k <= 60 && again == 0; ++k) {
+            const auto s = play(kSky, {kPlayer}, "10\n1 dash\n" + std::to_string(k - 1) + "\n1 dash\n5\n");
+            if (s[static_cast<std::size_t>(10 + k)].state == Player::States::Dash &&
+                s[static_cast<std::size_t>(10 + k - 1)].state != Player::States::Dash)
+                again = k;
+        }
+        rows.push_back(frames("dash again", "from one dash press to the next that dashes", again));
+    }
+    {   // A falling platform: from the first frame stood on to the first frame falling through it.
+        const auto s = play(kCrumble, {kPlayer, {'F', "FallingPlatform"}}, "120\n");
+        const int stood = firstFrame(s, 0, [](const Sample& x) { return x.onGround; });
+        const int falls = firstFrame(s, stood, [](const Sample& x) { return !x.onGround; });
+        if (stood < 0 || falls < 0) throw std::runtime_error("the falling platform did not give way");
+        rows.push_back(frames("falling platform gives way", "after anything stands on it", falls - stood));
     }
     {   // Springs: the highest point of the feet above the floor the spring stands on.
         const AsciiObject spring{'S', "Spring"};
