@@ -15,6 +15,7 @@
 #include "content/TiledFiles.h"
 #include "files/AtomicFile.h"
 #include "host/InputScript.h"
+#include "host/ScriptActions.h"
 #include "host/Session.h"
 #include "host/Trace.h"
 #include "platform/Scene.h"
@@ -168,6 +169,13 @@ int runLevel(RunOptions o) {
     for (const std::filesystem::path& p : levelInputFiles(level)) outputs.addInput(p);
     outputs.recheck();
     if (o.input.empty()) script = demoScriptFor(o.level);
+    // The script's calls and sets must name what the level has, before anything runs.
+    host::ScriptActions actions(level);
+    try {
+        actions.bind(script, o.input.empty() ? std::string("the demo script") : o.input);
+    } catch (const host::InputScriptError& e) {
+        throw CliError(e.what());
+    }
 
     const std::int64_t frames = o.frames > 0 ? o.frames : (script.frameCount() > 0 ? script.frameCount() : kDefaultFrames);
     if (!o.png.empty()) {
@@ -198,6 +206,7 @@ int runLevel(RunOptions o) {
     const render::SceneRenderOptions renderOptions{o.debug};
 
     host::Session session(scene, script);
+    session.onScriptEvent([&actions](const host::ScriptEvent& e) { actions.apply(e); });
     Progress progress(frames);
     for (std::int64_t i = 0; i < frames; ++i) {
         session.step();

@@ -153,6 +153,17 @@ int Game::finish() {
     if (!options_.frames)
         std::cout << "drawn frames with 0, 1, 2+ steps: " << paced[0] << " " << paced[1] << " " << paced[2] << "\n";
     if (!options_.record.empty()) {
+        // Tuning edits replay at their frames, so a session with live edits replays exactly.
+        if (tuning_)
+            for (const host::TuningEdit& e : tuning_->recorded()) {
+                host::ScriptEvent set;
+                set.kind = host::ScriptEvent::Kind::Set;
+                set.frame = e.frame;
+                set.text = "#" + std::to_string(e.mapId);
+                set.property = e.property;
+                set.value = e.value;
+                recorder_.recordEvent(std::move(set));
+            }
         try {
             recorder_.save(options_.record);
         } catch (const std::exception& e) {

@@ -16,4 +16,13 @@ FrameInput InputCursor::at(std::int64_t frame) {
     return spans[span_].held;
 }
 
+std::span<const ScriptEvent> InputCursor::eventsAt(std::int64_t frame) {
+    const std::vector<ScriptEvent>& events = script_->events();
+    if (event_ > 0 && (event_ > events.size() || events[event_ - 1].frame >= frame)) event_ = 0;
+    while (event_ < events.size() && events[event_].frame < frame) ++event_;
+    std::size_t end = event_;
+    while (end < events.size() && events[end].frame == frame) ++end;
+    return std::span<const ScriptEvent>(events).subspan(event_, end - event_);
+}
+
 } // namespace ledge::host

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace ledge::host {
 
@@ -16,6 +17,9 @@ class InputCursor {
 
     // What is held in frame `frame`.
     FrameInput at(std::int64_t frame);
+    // The script's events of frame `frame` (taps, calls, sets), in order. O(1) each when asked in
+    // increasing order of frames.
+    std::span<const ScriptEvent> eventsAt(std::int64_t frame);
     // True once `frame` is past the script's last frame.
     bool finished(std::int64_t frame) const { return frame >= script_->frameCount(); }
 
@@ -23,6 +27,7 @@ class InputCursor {
     const InputScript* script_;
     std::size_t span_ = 0;       // the span that held the last frame asked for
     std::int64_t spanStart_ = 0; // the first frame of that span
+    std::size_t event_ = 0;      // the first event not before the last frame asked for
 };
 
 } // namespace ledge::host

@@ -3,6 +3,8 @@
 #include "host/FrameInput.h"
 #include "host/InputScript.h"
 
+#include <utility>
+
 #include <filesystem>
 
 namespace ledge::host {
@@ -13,6 +15,8 @@ class InputRecorder {
   public:
     // Appends the input of one logic frame; throws std::length_error past kMaxScriptFrames.
     void record(const FrameInput& input) { script_.append(input); }
+    // Adds a call or set (a tuning edit) at its frame.
+    void recordEvent(ScriptEvent event) { script_.addEvent(std::move(event)); }
 
     const InputScript& script() const { return script_; }
     // Writes the recording as a script file (see saveInputScript).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <optional>
 #include <system_error>
@@ -103,6 +104,7 @@ class ScriptParser {
         number_ = ++lines_;
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         if (text.size() > kMaxScriptLineLength) fail(lineTooLong());
+        if (eventLine(text)) return;
         text = text.substr(0, text.find('#'));
         const std::vector<std::string_view> lineWords = words(text);
         if (lineWords.empty()) return;
@@ -110,11 +112,14 @@ class ScriptParser {
         const bool mark = lineWords[0].front() == '@';
         const std::int64_t number = mark ? markFrame(lineWords[0]) : frameCount(lineWords[0]);
         FrameInput held;
+        std::vector<Button> taps;
         for (std::size_t i = 1; i < lineWords.size(); ++i) {
-            const std::optional<Button> button = buttonNamed(lineWords[i]);
+            const bool tap = lowercase(lineWords[i]).rfind("tap:", 0) == 0;
+            const std::optional<Button> button = buttonNamed(tap ? lineWords[i].substr(4) : lineWords[i]);
             if (!button) fail("unknown word " + quoted(lineWords[i]));
             if (held.held(*button)) fail(quoted(lineWords[i]) + " is given twice");
             held.set(*button, true);
+            if (tap) taps.push_back(*button);
         }
         if (mark) {
             const std::int64_t end = script_.frameCount() + (markOpen_ ? 1 : 0);
@@ -126,13 +131,71 @@ class ScriptParser {
             if (number > script_.frameCount()) script_.append(FrameInput{}, number - script_.frameCount());
             markOpen_ = true;
             markHeld_ = held;
+            addTaps(taps);
             return;
         }
         closeMark(1);
         if (number > kMaxScriptFrames - script_.frameCount()) {
             fail("the script is longer than " + std::to_string(kMaxScriptFrames) + " frames");
         }
+        addTaps(taps);
         script_.append(held, number);
+    }
+
+    void addTaps(const std::vector<Button>& taps) {
+        for (const Button b : taps) {
+            ScriptEvent e;
+            e.kind = ScriptEvent::Kind::Tap;
+            e.frame = script_.frameCount();
+            e.button = b;
+            e.line = number_;
+            script_.addEvent(std::move(e));
+        }
+    }
+
+    // A "call" or "set" line: an event at the frame where the lines above end. False for any
+    // other line.
+    bool eventLine(std::string_view text) {
+        const std::vector<std::string_view> all = words(text);
+        if (all.empty()) return false;
+        const std::string first = lowercase(all[0]);
+        if (first != "call" && first != "set") return false;
+        // A comment starts at a '#' that begins a word and is followed by a blank or the end.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool startsWord = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t';
+            const bool endsWord = i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t';
+            if (text[i] == '#' && startsWord && endsWord) {
+                text = text.substr(0, i);
+                break;
+            }
+        }
+        const std::vector<std::string_view> w = words(text);
+        ScriptEvent e;
+        e.frame = script_.frameCount();
+        e.line = number_;
+        const std::size_t restAt = text.find(w[0]) + w[0].size();
+        std::string_view rest = text.substr(restAt);
+        const auto trim = [](std::string_view v) {
+            const std::size_t b = v.find_first_not_of(" \t");
+            if (b == std::string_view::npos) return std::string_view();
+            const std::size_t e2 = v.find_last_not_of(" \t");
+            return v.substr(b, e2 - b + 1);
+        };
+        rest = trim(rest);
+        if (first == "call") {
+            if (rest.empty()) fail("'call' needs an event list, as maps write them: call crumbling:FallingPlatform.ResetPlatform()");
+            e.kind = ScriptEvent::Kind::Call;
+            e.text = std::string(rest);
+        } else {
+            if (w.size() < 4) fail("'set' needs an object, a property and a value: set #16 JumpSpeed 152.5");
+            e.kind = ScriptEvent::Kind::Set;
+            e.text = std::string(w[1]);
+            e.property = std::string(w[2]);
+            const std::size_t valueAt = text.find(w[2], text.find(w[1]) + w[1].size()) + w[2].size();
+            e.value = std::string(trim(text.substr(valueAt)));
+        }
+        script_.addEvent(std::move(e));
+        return true;
     }
 
     // Ends the open mark's hold after `frames` frames (at least one).
@@ -211,6 +274,12 @@ InputScript InputScript::fromFrames(std::span<const FrameInput> frames) {
     return script;
 }
 
+void InputScript::addEvent(ScriptEvent event) {
+    auto at = events_.end();
+    while (at != events_.begin() && std::prev(at)->frame > event.frame) --at;
+    events_.insert(at, std::move(event));
+}
+
 InputSpan InputScript::unpack(const Packed& packed) {
     InputSpan span;
     span.frames = packed.frames;
@@ -271,18 +340,45 @@ InputScript loadInputScript(const std::filesystem::path& path) {
     return script;
 }
 
-std::string writeInputScript(const InputScript& script) {
-    std::string text;
-    for (const InputSpan& span : script.spans()) {
-        text += std::to_string(span.frames);
-        for (const Button button : kAllButtons) {
-            if (span.held.held(button)) {
-                text += ' ';
-                text += buttonName(button);
-            }
-        }
-        text += '\n';
+namespace {
+
+void writeSpanLine(std::string& text, std::int64_t frames, const FrameInput& held, const FrameInput& taps) {
+    text += std::to_string(frames);
+    for (const Button button : kAllButtons) {
+        if (!held.held(button)) continue;
+        text += taps.held(button) ? " tap:" : " ";
+        text += buttonName(button);
     }
+    text += '\n';
+}
+
+void writeEventLine(std::string& text, const ScriptEvent& e) {
+    if (e.kind == ScriptEvent::Kind::Call) text += "call " + e.text + "\n";
+    else if (e.kind == ScriptEvent::Kind::Set) text += "set " + e.text + " " + e.property + " " + e.value + "\n";
+}
+
+} // namespace
+
+std::string writeInputScript(const InputScript& script) {
+    // Spans are cut where events fall, so each event's line stands before its frame.
+    std::string text;
+    const std::vector<ScriptEvent>& events = script.events();
+    std::size_t next = 0;
+    std::int64_t at = 0;
+    for (const InputSpan& span : script.spans()) {
+        const std::int64_t end = at + span.frames;
+        while (at < end) {
+            FrameInput taps;
+            for (; next < events.size() && events[next].frame <= at; ++next) {
+                if (events[next].kind == ScriptEvent::Kind::Tap) taps.set(events[next].button, true);
+                else writeEventLine(text, events[next]);
+            }
+            const std::int64_t cut = next < events.size() && events[next].frame < end ? events[next].frame : end;
+            writeSpanLine(text, cut - at, span.held, taps);
+            at = cut;
+        }
+    }
+    for (; next < events.size(); ++next) writeEventLine(text, events[next]);
     return text;
 }
 

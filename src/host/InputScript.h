@@ -22,7 +22,15 @@
 //     20                # 20 frames holding nothing
 //     @100 jump         # from frame 100 (counting from 0): jump, until the next mark
 //     @130              # from frame 130: nothing
+//     1 dash tap:jump   # tap:X holds X and presses it in this line's first frame, even if it
+//                       #   was held in the frame before (a release and a press between frames)
+//     call crumbling:FallingPlatform.ResetPlatform()   # an event list (the maps' syntax), run
+//                       #   before the frame where the lines above end
+//     set #16 JumpSpeed 152.5   # object #16's property takes a value there (a tuning edit)
 //
+// In call and set lines a comment starts at a '#' that is followed by a space or ends the line,
+// so "#16" and "#ff8040" are words. What a call or set names is checked against the level before
+// a run starts.
 // A span line is a frame count (1 to kMaxScriptFrames) and the buttons held for those frames. A
 // mark line "@F buttons" holds the buttons from frame F until the next mark; the frames between
 // the end of the lines above and F hold nothing, and a mark earlier than that end is an error.
@@ -58,6 +66,20 @@ struct InputSpan {
     FrameInput held;
 
     bool operator==(const InputSpan&) const = default;
+};
+
+// Something a script does at a frame besides holding buttons.
+struct ScriptEvent {
+    enum class Kind { Tap, Call, Set };
+    Kind kind = Kind::Tap;
+    std::int64_t frame = 0; // applied just before this frame is stepped
+    Button button = Button::Jump; // Tap
+    std::string text;     // Call: the event list; Set: the object ("#16" or a name)
+    std::string property; // Set
+    std::string value;    // Set
+    int line = 0;         // where the script says it, for messages (0 when built in code)
+
+    bool operator==(const ScriptEvent&) const = default;
 };
 
 // A sequence of frame inputs kept as spans; neighbouring spans always differ, so two scripts that
@@ -115,6 +137,10 @@ class InputScript {
     // and std::length_error when the script would exceed kMaxScriptFrames.
     void append(const FrameInput& input, std::int64_t frames = 1);
 
+    // Adds an event; events are kept in the order of their frames (equal frames: as added).
+    void addEvent(ScriptEvent event);
+    const std::vector<ScriptEvent>& events() const { return events_; }
+
     Spans spans() const { return Spans(spans_); }
     std::int64_t frameCount() const { return frameCount_; }
 
@@ -125,6 +151,7 @@ class InputScript {
 
     std::deque<Packed> spans_;
     std::int64_t frameCount_ = 0;
+    std::vector<ScriptEvent> events_;
 };
 
 // Reads the text format; `name` (usually the file name) starts every error message.

@@ -31,7 +31,12 @@ Player* Session::player() {
 
 void Session::step() {
     const FrameInput held = cursor_.at(frame_);
-    feed(held, pressedSince(previous_, held));
+    FrameInput pressed = pressedSince(previous_, held);
+    for (const ScriptEvent& e : cursor_.eventsAt(frame_)) {
+        if (e.kind == ScriptEvent::Kind::Tap) pressed.set(e.button, true);
+        else if (onEvent_) onEvent_(e);
+    }
+    feed(held, pressed);
     previous_ = held;
     scene_.step();
     scene_.input().clearPresses();

@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace ledge {
 class GameObject;
@@ -27,8 +28,10 @@ class Session {
     // Both must outlive the session. The scene's objects must have been created (a loaded level).
     Session(Scene& scene, const InputScript& script);
 
-    // Feeds the input of the next frame and steps the scene once.
+    // Feeds the input of the next frame and steps the scene once. The script's taps press their
+    // buttons in their frames; its calls and sets go to the handler first (ignored without one).
     void step();
+    void onScriptEvent(std::function<void(const ScriptEvent&)> handler) { onEvent_ = std::move(handler); }
 
     // Frames stepped so far; the frame last stepped is frame() - 1.
     std::int64_t frame() const { return frame_; }
@@ -57,6 +60,7 @@ class Session {
     int deaths_ = 0;
     int doors_ = 0;
     int checkpoints_ = 0;
+    std::function<void(const ScriptEvent&)> onEvent_;
 };
 
 } // namespace ledge::host

@@ -122,9 +122,8 @@ content::LayerNames Tuning::layerNames() const {
     return level_->map ? layerNamesOf(*level_->map) : content::LayerNames{};
 }
 
-std::string Tuning::write(const content::PlacedObject& object, const TuningField& field, const std::string& text) const {
-    const content::PlacedObject::Part& part = object.parts[field.part];
-    if (!part.object) return "the object is gone";
+std::string Tuning::parse(const content::PlacedObject& object, const TuningField& field, const std::string& text,
+                          content::FieldValue* out) const {
     const content::LayerNames layers = layerNames();
     content::ValueContext ctx;
     ctx.layers = &layers;
@@ -142,10 +141,27 @@ std::string Tuning::write(const content::PlacedObject& object, const TuningField
         return count == 1 ? found : nullptr;
     };
     std::string why;
-    const std::optional<content::FieldValue> value = content::readFieldText(*field.prefab.field, text, ctx, why);
+    std::optional<content::FieldValue> value = content::readFieldText(*field.prefab.field, text, ctx, why);
     if (!value) return why;
-    if (value->unset) return "an empty value says nothing; type the value";
-    return field.prefab.field->set(*part.object, part.component, *value);
+    if (value->unset) return "an empty value says nothing; give the value";
+    if (out) *out = std::move(*value);
+    return "";
+}
+
+std::string Tuning::write(const content::PlacedObject& object, const TuningField& field, const std::string& text) const {
+    const content::PlacedObject::Part& part = object.parts[field.part];
+    if (!part.object) return "the object is gone";
+    content::FieldValue value;
+    if (std::string why = parse(object, field, text, &value); !why.empty()) return why;
+    return field.prefab.field->set(*part.object, part.component, value);
+}
+
+std::string Tuning::check(std::uint32_t mapId, const std::string& property, const std::string& value) const {
+    const content::PlacedObject* object = find(mapId);
+    if (!object) return "there is no object #" + std::to_string(mapId);
+    for (const TuningField& f : fieldsOf(*object))
+        if (f.prefab.property == property) return parse(*object, f, value, nullptr);
+    return "object #" + std::to_string(mapId) + " (" + object->className + ") has no field " + content::inQuotes(property);
 }
 
 std::string Tuning::edit(const TuningField& field, const std::string& text, std::int64_t frame, bool continuing) {

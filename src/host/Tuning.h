@@ -66,6 +66,8 @@ class Tuning {
     // `continuing`, an edit of the same field as the last one (a drag still going on) joins it
     // in the undo history instead of adding a step.
     std::string edit(const TuningField& field, const std::string& text, std::int64_t frame, bool continuing = false);
+    // Whether `apply` would take the edit: "" or why not (no object, no such field, a bad value).
+    std::string check(std::uint32_t mapId, const std::string& property, const std::string& value) const;
     // Applies a recorded or scripted edit: object #mapId's property takes `value`.
     std::string apply(std::uint32_t mapId, const std::string& property, const std::string& value,
                       std::int64_t frame);
@@ -101,6 +103,9 @@ class Tuning {
     const content::PlacedObject* find(std::uint32_t mapId) const;
     std::vector<TuningField> fieldsOf(const content::PlacedObject& object) const;
     std::string write(const content::PlacedObject& object, const TuningField& field, const std::string& text) const;
+    // Parses `text` for the field; "" or why it does not fit. With `value`, fills it.
+    std::string parse(const content::PlacedObject& object, const TuningField& field, const std::string& text,
+                      content::FieldValue* value) const;
     using Key = std::pair<std::uint32_t, std::string>; // map id, property
     // Changed properties whose live value differs from what the file holds, with that value.
     std::map<Key, std::string> changesToSave() const;
