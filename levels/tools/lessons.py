@@ -1,7 +1,7 @@
 """The first levels: each teaches one move on its own, in the order they are met (run and jump;
-walls; dash; ladders and ledges; moving and falling platforms; enemies and the bow). The tour and
-the second level then combine them. Reach at default tuning: a jump rises 38 units (2.4 tiles)
-when held, a spring throws 46 (55 with jump held); a tile is 16 units."""
+walls; dash; ladders and ledges; moving and falling platforms; enemies and the bow). The tour,
+the second level and the summit (here too) then combine them. Reach at default tuning: a jump
+rises 38 units (2.4 tiles) when held, a spring throws 46 (55 with jump held); a tile is 16 units."""
 from kit import checkpoint, door, flow, ground, hero, pit, walls_and_sky
 from tiledmap import Map
 
@@ -11,7 +11,7 @@ F = 14  # the top row of the ground at the start
 
 def steps():
     """Run and jump: steps up, gaps over shallow pits (a fall only costs a jump back out), planks
-    to jump up through, a longer gap at the end."""
+    to jump up through, a low wall at the end."""
     m = Map(80, H)
     walls_and_sky(m, F)
     ground(m, 0, 12, F)

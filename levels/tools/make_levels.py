@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo levels: levels/tour.tmx (every mechanic once, left to right), levels/second.tmx
-(reached through the tour's door) and levels/stress.tmx (a large map full of enemies and platforms
-for benchmarks), plus tour.tmj, the tour as Tiled exports it to JSON when Tiled is installed.
+(reached through the tour's door), the levels of lessons.py (one move each, and the summit) and
+levels/stress.tmx (a large map full of enemies and platforms for benchmarks), plus tour.tmj, the
+tour as Tiled exports it to JSON when Tiled is installed. Each door leads to the next level of the
+built-in list (src/content/LevelBuiltin.cpp).
 
     python3 levels/tools/make_levels.py [--start SECTION] [--out FOLDER]
 
@@ -233,7 +235,8 @@ def main():
     if args.start:
         out = args.out or "/tmp/ledge-levels"
         os.makedirs(out, exist_ok=True)
-        for name in ("tiles.tsx", "tiles.png", "hills.png", "animations.json", "second.tmx"):
+        for name in ["tiles.tsx", "tiles.png", "hills.png", "animations.json"] + [
+                f"{level}.tmx" for level in kit.play_order() if level != "tour"]:
             shutil.copy(os.path.join(LEVELS, name), out)
         m, _ = tour(args.start)
         with open(os.path.join(out, "tour.tmx"), "w") as f:
