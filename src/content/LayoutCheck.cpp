@@ -14,12 +14,15 @@
 
 #include "enemies/WallCrawlerEnemy.h"
 #include "kinematics/Actor.h"
+#include "level/Checkpoint.h"
+#include "level/Door.h"
 #include "level/HealthPotion.h"
 #include "level/Refill.h"
 #include "platform/Collider.h"
 #include "platform/CollisionWorld.h"
 #include "platform/Layers.h"
 #include "platform/Scene.h"
+#include "player/Player.h"
 #include "solids/MovingSolid.h"
 
 namespace ledge::content {
@@ -69,6 +72,7 @@ class Layout {
                 }
         }
         if (const MovingSolid* m = o->getComponent<MovingSolid>()) checkTrack(*o, *m);
+        if (o->getComponent<Door>() || o->getComponent<Checkpoint>()) checkGroundBelow(*o);
         if (const WallCrawlerEnemy* c = o->getComponent<WallCrawlerEnemy>()) checkCrawl(*o, *c);
     }
 
@@ -82,7 +86,7 @@ class Layout {
 
     static std::string kindOf(const GameObject& o) {
         for (const char* kind : {"Player", "WallCrawlerEnemy", "WormEnemy", "PushBlock", "Refill", "HealthPotion",
-                                 "MovingPlatform", "MovingBlock"})
+                                 "MovingPlatform", "MovingBlock", "Door", "Checkpoint"})
             for (const auto& c : o.components())
                 if (std::string_view(c->typeName()) == kind) return std::string("the ") + kind;
         return "the object";
@@ -107,7 +111,29 @@ class Layout {
         return false;
     }
 
-    bool bumperIn(Vec2 a, Vec2 b, LayerMask mask) { return world_.overlapArea(a, b, mask) != nullptr; }
+    // A door or checkpoint the player can touch from the ground: some floor lies under its box
+    // within the player's height plus a held jump (the jump's rise from the player's tuning).
+    void checkGroundBelow(const GameObject& o) {
+        const Player* player = level_.player ? level_.player->getComponent<Player>() : nullptr;
+        const Collider* body = player ? player->myCollider.get() : nullptr;
+        if (!player || !body || !(player->Gravity > 0.0f)) return;
+        const double v = player->JumpSpeed;
+        const double rise = v * player->VariableJumpTime + v * v / (2.0 * player->Gravity);
+        const double reach = rise + 2.0 * body->bounds().extents.y;
+        const LayerMask ground = player->solid_layer | player->oneway_layer;
+        for (const auto& c : o.components()) {
+            const auto* area = dynamic_cast<const Collider*>(c.get());
+            if (!area || !area->isTrigger) continue;
+            const ColliderBox b = area->bounds();
+            const float low = static_cast<float>(static_cast<double>(b.bottom()) - reach);
+            if (anyIn({b.left() + 0.1f, b.top()}, {b.right() - 0.1f, low}, ground)) return;
+            warn(kindOf(o) + " has no ground under it within " + std::to_string(static_cast<int>(reach)) +
+                 " units (the player's height and a held jump) " + at(b) + ": the player reaches it only from the air");
+            return;
+        }
+    }
+
+    bool anyIn(Vec2 a, Vec2 b, LayerMask mask) { return world_.overlapArea(a, b, mask) != nullptr; }
 
     void checkTrack(const GameObject& o, const MovingSolid& m) {
         const Collider* box = m.myCollider.get();
@@ -116,8 +142,8 @@ class Layout {
         const std::string kind = kindOf(o);
         const auto axis = [&](float speed, const char* ahead, const char* behind, Vec2 a0, Vec2 b0, Vec2 a1, Vec2 b1) {
             if (speed == 0.0f || !(speed == speed)) return;
-            const bool forward = bumperIn(speed > 0.0f ? a0 : a1, speed > 0.0f ? b0 : b1, m.bumper_layer);
-            const bool back = bumperIn(speed > 0.0f ? a1 : a0, speed > 0.0f ? b1 : b0, m.bumper_layer);
+            const bool forward = anyIn(speed > 0.0f ? a0 : a1, speed > 0.0f ? b0 : b1, m.bumper_layer);
+            const bool back = anyIn(speed > 0.0f ? a1 : a0, speed > 0.0f ? b1 : b0, m.bumper_layer);
             if (!forward)
                 warn(kind + " moves " + ahead + " and no bumper lies on its way within the map: it travels on for ever");
             else if (!back)

@@ -5,7 +5,8 @@
 //   once and again after every respawn there);
 // - a moving platform or block with no bumper on its path within the map, ahead or behind, along
 //   an axis it moves on (it would travel for ever);
-// - a wall crawler whose crawl round the solid it sits on leads off the map.
+// - a wall crawler whose crawl round the solid it sits on leads off the map;
+// - a door or checkpoint with no ground under it within the player's height and a held jump.
 #include <string>
 #include <vector>
 

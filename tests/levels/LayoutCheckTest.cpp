@@ -25,6 +25,8 @@ std::vector<std::string> layoutWarnings(const std::vector<std::string>& rows, co
     return lines;
 }
 
+const AsciiObject kPlayerAt{'P', "Player"};
+
 bool has(const std::vector<std::string>& lines, const std::string& a, const std::string& b = {}) {
     for (const std::string& l : lines)
         if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
@@ -74,6 +76,21 @@ TEST(LayoutCheck, AWallCrawlerWhoseSurfaceLeadsOffTheMap) {
     // A crawler that does not crawl stays where it is.
     const AsciiObject still{'C', "WallCrawlerEnemy", '.', {}, "<property name=\"moveX\" type=\"int\" value=\"0\"/>\n"};
     EXPECT_TRUE(layoutWarnings({"..........", "...C......", "##########"}, {still}).empty());
+}
+
+TEST(LayoutCheck, ADoorOrCheckpointNoGroundReaches) {
+    for (const char* kind : {"Door", "Checkpoint"}) {
+        SCOPED_TRACE(kind);
+        const AsciiObject thing{'D', kind};
+        // High over a pit: out of reach from the ground.
+        EXPECT_TRUE(has(layoutWarnings({".D........", "..........", "..........", "..........", "..........",
+                                        "P.........", "#........."},
+                                       {kPlayerAt, thing}),
+                        "has no ground under it", "reaches it only from the air"));
+        // On the floor, and over a floor one jump below it.
+        EXPECT_TRUE(layoutWarnings({"..........", ".D........", "P.........", "##########"}, {kPlayerAt, thing}).empty());
+        EXPECT_TRUE(layoutWarnings({".D........", "..........", "P.........", "##########"}, {kPlayerAt, thing}).empty());
+    }
 }
 
 TEST(LayoutCheck, LedgeCheckListsTheLayoutWarnings) {
