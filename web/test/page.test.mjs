@@ -261,7 +261,7 @@ test('a loading screen with the title and the download progress comes before the
 });
 
 test('in portrait the game spans the top and the controls sit below it, with a first-touch hint', async () => {
-  const { context, page, cdp, errors } = await openPhonePage('', PORTRAIT);
+  const { context, page, cdp, errors } = await openPhonePage('?level=tour', PORTRAIT);
   const screen = await boxOf(page, '#screen');
   assert.deepEqual([screen.x, screen.y, screen.width], [0, 0, 390], 'the picture spans the top');
   assert.ok(Math.abs(screen.height - (390 * 9) / 16) < 1);
@@ -298,7 +298,7 @@ test('in portrait the game spans the top and the controls sit below it, with a f
 
 test('in landscape the controls move into the black bars when the bars have room for them', async () => {
   // 1000 x 390: the picture is 693 wide, a bar 153 on each side.
-  const { context, page, errors } = await openPhonePage('', { ...PHONE, viewport: { width: 1000, height: 390 } });
+  const { context, page, errors } = await openPhonePage('?level=tour', { ...PHONE, viewport: { width: 1000, height: 390 } });
   const screen = await boxOf(page, '#screen');
   assert.ok(Math.abs(screen.x - (1000 - (390 * 16) / 9) / 2) < 1);
   for (const selector of ['#pad', '#buttons']) {
@@ -311,7 +311,7 @@ test('in landscape the controls move into the black bars when the bars have room
 });
 
 test('the page installs (manifest, icons, full screen) and starts offline after one visit', async () => {
-  const { context, page, errors } = await openPhonePage();
+  const { context, page, errors } = await openPhonePage('?level=tour');
   const cdp = await context.newCDPSession(page);
   const manifest = await cdp.send('Page.getAppManifest');
   assert.deepEqual(manifest.errors, []);
@@ -351,10 +351,42 @@ test('the page also works from a server that does not compress', async () => {
   const page = await context.newPage();
   const encodings = [];
   page.on('response', (response) => encodings.push(response.headers()['content-encoding'] || ''));
-  await page.goto(plain.url);
+  await page.goto(plain.url + '?level=tour');
   await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null && window.ledge.state().frame > 0);
   assert.ok(encodings.every((e) => e === ''));
   assert.equal(await page.evaluate(() => window.ledge.loaded), await page.evaluate(() => window.ledge.total));
   await context.close();
   await plain.close();
+});
+
+test('a new build replaces the cached one', async () => {
+  // A copy of the served folder whose sw.js then changes its build name, as a rebuild would.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'ledge-site-'));
+  const local = await (async () => {
+    fs.cpSync(webDir, copy, { recursive: true });
+    for (const form of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(copy, form));
+    return serve(copy);
+  })();
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(local.url);
+    await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const [first] = await page.evaluate(() => caches.keys());
+    const worker = path.join(copy, 'sw.js');
+    const next = 'ledge-' + 'f'.repeat(16);
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(first, next));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
+    let names = [];
+    for (const until = Date.now() + 20000; Date.now() < until; await new Promise((done) => setTimeout(done, 100))) {
+      names = await page.evaluate(() => caches.keys());
+      if (names.length === 1 && names[0] === next) break;
+    }
+    assert.deepEqual(names, [next], 'the new build\'s cache, and only it');
+    await context.close();
+  } finally {
+    await local.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
 });
