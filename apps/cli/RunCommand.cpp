@@ -17,6 +17,7 @@
 #include "host/InputScript.h"
 #include "host/ScriptActions.h"
 #include "host/Session.h"
+#include "host/TraceDiff.h"
 #include "host/Trace.h"
 #include "platform/Scene.h"
 #include "player/Player.h"
@@ -28,8 +29,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +61,37 @@ struct RunOptions {
     bool debug = false;
     std::string root; // see `ledge check --root`
     MenuPictureOptions menu; // --menu: a menu screen over the PNG
+    std::string compare;     // a reference trace: stop at the first frame that differs from it
+};
+
+// The reference trace of --compare, read a line per frame beside the run.
+class TraceComparison {
+  public:
+    TraceComparison(const std::string& path, Scene& scene, host::TraceOptions options)
+        : in_(path, std::ios::binary), writer_(scene, options), diff_("this run", path) {
+        if (!in_) throw CliError("cannot read " + path + ": " + std::strerror(errno));
+    }
+
+    // Compares the frame just stepped; true when it differs from the reference's.
+    bool frame() {
+        line_.clear();
+        writer_.appendFrame(line_);
+        if (!line_.empty() && line_.back() == '\n') line_.pop_back();
+        const bool more = static_cast<bool>(std::getline(in_, reference_));
+        try {
+            return diff_.add(&line_, more ? &reference_ : nullptr);
+        } catch (const host::TraceFormatError& e) {
+            throw CliError(e.what());
+        }
+    }
+    const host::TraceDiff& diff() const { return diff_; }
+
+  private:
+    std::ifstream in_;
+    host::TraceWriter writer_;
+    host::TraceDiff diff_;
+    std::string line_;
+    std::string reference_;
 };
 
 // The trace file, filled a line per frame and renamed into place at the end.
@@ -152,6 +187,7 @@ int runLevel(RunOptions o) {
     if (!o.trace.empty()) outputs.claim("--trace", o.trace);
     if (!o.gif.empty()) outputs.claim("--gif", o.gif);
     if (!o.png.empty()) outputs.claim("--png", o.png);
+    if (!o.compare.empty()) outputs.addInput(o.compare);
 
     host::InputScript script = readScript(o);
     for (const std::string* path : {&o.trace, &o.gif, &o.png})
@@ -205,21 +241,29 @@ int runLevel(RunOptions o) {
     render::Framebuffer menuFrame; // the PNG's frame before scaling, for --menu
     const render::SceneRenderOptions renderOptions{o.debug};
 
+    std::optional<TraceComparison> comparison;
+    if (!o.compare.empty()) comparison.emplace(o.compare, scene, host::TraceOptions{o.tracePickups});
+
     host::Session session(scene, script);
     session.onScriptEvent([&actions](const host::ScriptEvent& e) { actions.apply(e); });
     Progress progress(frames);
     for (std::int64_t i = 0; i < frames; ++i) {
         session.step();
         if (trace) trace->frame();
+        // At the first frame that differs from the reference the run stops, and that frame is
+        // the PNG's, drawn with the debug layer.
+        const bool parted = comparison && comparison->frame();
+        if (parted) o.at = i;
         const bool wantPng = !o.png.empty() && i == o.at;
         if (gif || wantPng) {
-            renderer->render(frame, renderOptions);
+            renderer->render(frame, parted ? render::SceneRenderOptions{true} : renderOptions);
             const render::Image& out = upscaler.apply(frame);
             if (gif) gif->addFrame(out, clock.advance());
             if (wantPng) picture = out;
             if (wantPng) menuFrame = frame;
         }
         progress.update(i + 1);
+        if (parted) break;
     }
     progress.finish();
 
@@ -243,7 +287,9 @@ int runLevel(RunOptions o) {
     summary.checkpoints = session.checkpointsTaken();
     summary.doors = session.doorsReached();
     printSummary(o, level, summary, scene);
-    return 0;
+    if (!comparison) return 0;
+    std::printf("\n%s", comparison->diff().firstReport().c_str());
+    return comparison->diff().differs() ? kExitFailure : 0;
 }
 
 } // namespace
@@ -280,6 +326,9 @@ Command addRunCommand(CLI::App& parent) {
     app->add_option("--progress", o->menu.progress, "with --menu: the save file whose progress and settings it shows");
     app->add_flag("--debug", o->debug, "draw collider boxes, trigger areas, the player's state and the frame number");
     app->add_option("--root", o->root, "folder the map's files must lie in (see 'ledge check --help')");
+    app->add_option("--compare", o->compare,
+                    "a reference trace: stop at the first frame that differs from it and report it as 'ledge diff' "
+                    "does (exit status 1); --png and --gif then show that frame with the debug layer");
     return Command{app, [o] { return runLevel(*o); }};
 }
 

@@ -270,5 +270,37 @@ TEST_F(CliTest, MenuScreensAreDrawnOverTheFrameOfThePng) {
     EXPECT_EQ(readFile(dir / "bad.json"), "{ not a save") << "the runner only reads the save";
 }
 
+TEST_F(CliTest, DiffAndCompareSayWhereTwoRunsPart) {
+    writeFile(dir / "walk.txt", "40 right\n20 right jump\n");
+    writeFile(dir / "tuned.txt", "40 right\nset player JumpSpeed 200\n20 right jump\n");
+    ASSERT_EQ(ledge({"run", "--input", path("walk.txt"), "--trace", path("a.jsonl")}).status, 0);
+    ASSERT_EQ(ledge({"run", "--input", path("tuned.txt"), "--trace", path("b.jsonl")}).status, 0);
+
+    const Result same = ledge({"diff", path("a.jsonl"), path("a.jsonl")});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("the traces are the same over 60 frames"), std::string::npos) << same.out;
+    const Result differ = ledge({"diff", path("a.jsonl"), path("b.jsonl")});
+    EXPECT_EQ(differ.status, 1) << differ.err;
+    EXPECT_NE(differ.out.find("first difference at frame 40"), std::string::npos) << differ.out;
+    EXPECT_NE(differ.out.find("speedY"), std::string::npos) << differ.out;
+    writeFile(dir / "broken.jsonl", "not json\n");
+    const Result broken = ledge({"diff", path("a.jsonl"), path("broken.jsonl")});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("broken.jsonl:1"), std::string::npos) << broken.err;
+    EXPECT_EQ(ledge({"diff", path("a.jsonl"), path("none.jsonl")}).status, 2);
+
+    // The tuned run stops at the frame where it leaves the reference and draws that frame.
+    const Result compared = ledge({"run", "--input", path("tuned.txt"), "--compare", path("a.jsonl"), "--png",
+                                   path("parted.png")});
+    EXPECT_EQ(compared.status, 1) << compared.err;
+    EXPECT_NE(compared.out.find("frames       41"), std::string::npos) << compared.out;
+    EXPECT_NE(compared.out.find("first difference at frame 40"), std::string::npos) << compared.out;
+    EXPECT_NE(compared.out.find("png          " + path("parted.png") + " (frame 40)"), std::string::npos);
+    EXPECT_EQ(ledge({"run", "--input", path("walk.txt"), "--compare", path("a.jsonl")}).status, 0);
+    EXPECT_EQ(ledge({"run", "--input", path("walk.txt"), "--compare", path("a.jsonl"), "--trace", path("a.jsonl")}).status,
+              1)
+        << "the reference is an input: no output may replace it";
+}
+
 } // namespace
 } // namespace ledge::runner_test
