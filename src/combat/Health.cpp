@@ -21,26 +21,6 @@ void Health::frameStep(float dt) {
     }
 }
 
-void Health::remapRefs(const CloneMap& map) {
-    OnTakeDamageEvent.remap(map);
-    OnTakeHealEvent.remap(map);
-    OnDeathEvent.remap(map);
-}
-
-bool Health::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "TakeDamage")
-        TakeDamage(arg.i);
-    else if (operation == "TakeHeal")
-        TakeHeal(arg.i);
-    else if (operation == "Die")
-        Die();
-    else if (operation == "SetUIHealthBar")
-        SetUIHealthBar();
-    else
-        return false;
-    return true;
-}
-
 namespace {
 
 // Sums of hit points in 64 bits, brought back into the 32-bit range: a designer's "huge" amount

@@ -2,6 +2,7 @@
 // Hit points of anything that can be hurt: damage, invincibility after a hit, death with a delayed
 // event, healing. It never destroys or disables its object; listeners of OnDeathEvent decide that.
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/EventList.h"
 #include "platform/Sequence.h"
 
@@ -24,8 +25,21 @@ class Health : public Component {
 
     void activate() override;
     void frameStep(float dt) override;
-    void remapRefs(const CloneMap& map) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("hit points, invincibility after a hit, death events");
+        d.field("maxHealth", maxHealth, "hit points at activation and the ceiling of healing (1 or more to be alive)");
+        d.field("invincible", invincible, "damage is refused while true");
+        d.field("becomeInvincibleOnHit", becomeInvincibleOnHit, "a non-lethal hit starts invincibleTimeOnHit seconds of invincibility");
+        d.field("invincibleTimeOnHit", invincibleTimeOnHit, "seconds of invincibility after a hit (0 or more)", Opt().atLeast(0));
+        d.field("DieEventsAfterTime", DieEventsAfterTime, "seconds between death and OnDeathEvent (0 or more)", Opt().atLeast(0));
+        d.field("OnTakeDamageEvent", OnTakeDamageEvent, "called on every accepted hit");
+        d.field("OnTakeHealEvent", OnTakeHealEvent, "called on every accepted heal");
+        d.field("OnDeathEvent", OnDeathEvent, "called DieEventsAfterTime seconds after death, if still dead");
+        d.operation("TakeDamage", *this, &Health::TakeDamage, "deals damage (hit points)");
+        d.operation("TakeHeal", *this, &Health::TakeHeal, "heals (hit points)");
+        d.operation("Die", *this, &Health::Die, "kills");
+        d.operation("SetUIHealthBar", *this, &Health::SetUIHealthBar, "shows the current health on the heart bar");
+    }
 
     // True when the hit counted (not dead, not invincible).
     bool TakeDamage(int amount);

@@ -570,6 +570,69 @@ std::function<std::unique_ptr<Component>()> maker() {
     return [] { return std::make_unique<C>(); };
 }
 
+// The text form of a described field's value (references name their object; event lists read as "").
+std::string describedText(const FieldRef& f) {
+    FieldValue v;
+    f.read(v);
+    switch (f.type) {
+    case FieldType::Bool: return v.b ? "true" : "false";
+    case FieldType::Int: return std::to_string(v.i);
+    case FieldType::Float: return formatFloat(v.f);
+    case FieldType::Vec2: return formatFloat(v.v.x) + "," + formatFloat(v.v.y);
+    case FieldType::Color: return formatColor(v.color);
+    case FieldType::String: return v.s;
+    case FieldType::LayerSet: return formatLayerSet(v.mask, defaultLayerNames());
+    case FieldType::Layer: return defaultLayerNames().nameOf(v.i);
+    case FieldType::Enum: {
+        const char* n = f.options.values ? f.options.values->nameOf(v.i) : nullptr;
+        return n ? std::string(n) : std::to_string(v.i);
+    }
+    // Only whether it is set matters to readers of the text (the required-reference check).
+    case FieldType::Object: return v.object ? (v.object->name.empty() ? std::string("#") : v.object->name) : std::string();
+    case FieldType::Component: return v.object ? "#" + v.object->name : std::string();
+    case FieldType::Events: return "";
+    }
+    return "";
+}
+
+// The registry's entry for a component that describes itself: read from a default-constructed one.
+template <class C>
+ComponentDef described() {
+    C sample;
+    ComponentDef d{C::kTypeName, aboutOf(sample), {}, {}, maker<C>()};
+    for (const FieldRef& r : fieldsOf(sample)) {
+        FieldDef f;
+        f.name = r.name;
+        f.type = r.type;
+        if (r.type == FieldType::Enum && r.options.values) f.detail = r.options.values->name;
+        if (r.type == FieldType::Component) f.detail = r.componentType;
+        f.description = r.help;
+        f.required = r.options.required;
+        f.templateRef = r.options.templateRef;
+        f.derived = r.options.derived;
+        const std::string name = f.name;
+        f.set = [name](GameObject&, Component* c, const FieldValue& v) -> std::string {
+            const auto field = c ? ledge::findField(*c, name) : std::nullopt;
+            if (!field) return "internal: the field's component is missing";
+            return field->write(v);
+        };
+        f.get = [name](const GameObject&, const Component* c) -> std::string {
+            const auto field = c ? ledge::findField(const_cast<Component&>(*c), name) : std::nullopt;
+            return field ? describedText(*field) : std::string();
+        };
+        d.fields.push_back(std::move(f));
+    }
+    for (const OperationInfo& o : operationsOf(sample)) {
+        OperationDef op;
+        op.name = o.name;
+        op.arg = static_cast<OperationDef::Arg>(o.arg);
+        if (o.values) op.enumName = o.values->name;
+        op.description = o.help;
+        d.operations.push_back(std::move(op));
+    }
+    return d;
+}
+
 OperationDef op(std::string name, std::string description) { return {std::move(name), OperationDef::Arg::None, {}, std::move(description)}; }
 OperationDef opInt(std::string name, std::string description) { return {std::move(name), OperationDef::Arg::Int, {}, std::move(description)}; }
 OperationDef opFloat(std::string name, std::string description) { return {std::move(name), OperationDef::Arg::Float, {}, std::move(description)}; }
@@ -731,20 +794,8 @@ std::vector<ComponentDef> buildTable() {
                         op("NextLevel", "logs and calls NextLevelEvents"), op("ResetFallingPlatforms", "puts every falling platform back")};
         t.push_back(std::move(d));
     }
-    {
-        ComponentDef d{"Checkpoint", "becomes the respawn point when touched", {}, {}, maker<Checkpoint>()};
-        d.fields.push_back(field("SpawnPoint", &Checkpoint::SpawnPoint, "where the player respawns (the prefab's point above the checkpoint's floor)"));
-        d.fields.push_back(field("Pickable", &Checkpoint::Pickable, "can still be activated"));
-        d.fields.push_back(componentRef<Animator>("myAnimator", &Checkpoint::myAnimator, "Animator",
-                                                  "plays \"Enabled\" and \"Disabled\" (else the object's own or a child's)", false));
-        d.operations = {op("SetAsActive", "makes it the active checkpoint"), op("SetActivableCheckpoint", "shows it as not active")};
-        t.push_back(std::move(d));
-    }
-    {
-        ComponentDef d{"Door", "ends the level when touched", {}, {}, maker<Door>()};
-        d.fields.push_back(field("Pickable", &Door::Pickable, "can still be used"));
-        t.push_back(std::move(d));
-    }
+    t.push_back(described<Checkpoint>());
+    t.push_back(described<Door>());
     {
         ComponentDef d{"Spike", "kills a player moving against its points", {}, {}, maker<Spike>()};
         d.fields.push_back(field("direction", &Spike::direction, "the side the points face", "Spike.Directions"));
@@ -753,39 +804,10 @@ std::vector<ComponentDef> buildTable() {
         d.operations = {op("DelayedStart", "orients the spike"), opEnum("SetUp", "Spike.Directions", "orients the spike for a direction")};
         t.push_back(std::move(d));
     }
-    {
-        ComponentDef d{"Spring", "throws a falling player upward", {}, {}, maker<Spring>()};
-        d.fields.push_back(field("playerCanUse", &Spring::playerCanUse, "whether the spring reacts to the player"));
-        d.fields.push_back(componentRef<Animator>("animator", &Spring::animator, "Animator", "the spring's animation"));
-        t.push_back(std::move(d));
-    }
-    {
-        ComponentDef d{"Refill", "gives a cooling dash back", {}, {}, maker<Refill>()};
-        d.fields.push_back(componentRef<SpriteRenderer>("Sprite", &Refill::Sprite, "SpriteRenderer",
-                                                        "shown while available (else the object's own)", false));
-        d.operations = {op("Respawn", "makes the refill available again")};
-        t.push_back(std::move(d));
-    }
-    {
-        ComponentDef d{"HealthPotion", "heals the player once", {}, {}, maker<HealthPotion>()};
-        d.fields.push_back(field("healAmount", &HealthPotion::healAmount, "hit points restored"));
-        t.push_back(std::move(d));
-    }
-    {
-        ComponentDef d{"Health", "hit points, invincibility after a hit, death events", {}, {}, maker<Health>()};
-        auto& f = d.fields;
-        f.push_back(field("maxHealth", &Health::maxHealth, "hit points at the start and the ceiling of healing"));
-        f.push_back(field("invincible", &Health::invincible, "damage is refused while true"));
-        f.push_back(field("becomeInvincibleOnHit", &Health::becomeInvincibleOnHit, "a non-lethal hit starts a moment of invincibility"));
-        f.push_back(field("invincibleTimeOnHit", &Health::invincibleTimeOnHit, "seconds of invincibility after a hit"));
-        f.push_back(field("DieEventsAfterTime", &Health::DieEventsAfterTime, "seconds between death and OnDeathEvent"));
-        f.push_back(field("OnTakeDamageEvent", &Health::OnTakeDamageEvent, "called on every accepted hit"));
-        f.push_back(field("OnTakeHealEvent", &Health::OnTakeHealEvent, "called on every accepted heal"));
-        f.push_back(field("OnDeathEvent", &Health::OnDeathEvent, "called DieEventsAfterTime seconds after death"));
-        d.operations = {opInt("TakeDamage", "deals damage"), opInt("TakeHeal", "heals"), op("Die", "kills"),
-                        op("SetUIHealthBar", "shows the current health on the heart bar")};
-        t.push_back(std::move(d));
-    }
+    t.push_back(described<Spring>());
+    t.push_back(described<Refill>());
+    t.push_back(described<HealthPotion>());
+    t.push_back(described<Health>());
     {
         ComponentDef d{"HitBoxManager", "the melee hit box the attack animation switches", {}, {}, maker<HitBoxManager>()};
         d.fields.push_back(componentRef<PolygonCollider>("attack1", &HitBoxManager::attack1, "PolygonCollider", "object whose polygon is the attack shape"));

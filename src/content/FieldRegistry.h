@@ -1,8 +1,9 @@
 #pragma once
-// The one registry of what level data may set: per component type, its tuning fields (name, type,
+// The registry of what level data may set: per component type, its tuning fields (name, type,
 // default, a one-line description and how to write it) and the named operations that scene event
-// lists and animation events may call. The level builder, the level check and the Tiled project
-// export all read it, so a field added here is loadable, checked and offered to designers at once.
+// lists and animation events may call. It reads each component's own description (describe(),
+// Description.h); the level builder, the level check and the Tiled project export all read the
+// registry, so a field a component describes is loadable, checked and offered to designers at once.
 //
 // Text forms of values (prefab defaults, string properties, the Tiled object types file):
 //   Bool "true"/"false" · Int "12" · Float "0.5" · Vec2 "x,y" · Color "#AARRGGBB" or "#RRGGBB" ·
@@ -24,6 +25,7 @@
 #include "content/TiledModel.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/EventList.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
@@ -31,7 +33,7 @@
 
 namespace ledge::content {
 
-enum class FieldType { Bool, Int, Float, Vec2, Color, String, LayerSet, Layer, Enum, Object, Component, Events };
+using FieldType = ledge::FieldType;
 
 // The word used for a field type in messages and in the object types file.
 std::string_view fieldTypeName(FieldType type);
@@ -65,20 +67,8 @@ struct EnumDef {
 const std::vector<EnumDef>& enumDefs();
 const EnumDef* findEnum(std::string_view name);
 
-// A value read from level data, ready to be written into a field. Only the member of the field's
-// type is meaningful.
-struct FieldValue {
-    bool unset = false; // the data gave no value: keep what the field holds
-    bool b = false;
-    std::int32_t i = 0;
-    float f = 0.0f;
-    Vec2 v;
-    ledge::Color color;
-    std::string s;
-    LayerMask mask = 0;
-    GameObject* object = nullptr; // Object / Component: the referenced object, nullptr for none
-    EventList events;
-};
+// A value read from level data, ready to be written into a field (Description.h).
+using FieldValue = ledge::FieldValue;
 
 // What reading a value may need from the level being built.
 struct ValueContext {

@@ -23,11 +23,6 @@ void Checkpoint::create() {
     }
 }
 
-void Checkpoint::remapRefs(const CloneMap& map) {
-    SpawnPoint.remap(map);
-    myAnimator.remap(map);
-}
-
 void Checkpoint::triggerEnter(Collider& other) {
     onTouch(other);
 }
@@ -41,16 +36,6 @@ void Checkpoint::onTouch(Collider& other) {
     // A dead player gliding back passes through without activating anything.
     if (!player || player->isIn(Player::States::Respawn)) return;
     OnPlayerTrigger(*player);
-}
-
-bool Checkpoint::call(std::string_view operation, const EventArg&) {
-    if (operation == "SetAsActive")
-        SetAsActive();
-    else if (operation == "SetActivableCheckpoint")
-        SetActivableCheckpoint();
-    else
-        return false;
-    return true;
 }
 
 void Checkpoint::OnPlayerTrigger(Player&) {

@@ -4,6 +4,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -20,10 +21,17 @@ class Checkpoint : public Component {
     Ref<Animator> myAnimator;   // plays "Enabled" and "Disabled"; found on the object or its children
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
+    void describe(Describer& d) override {
+        d.about("becomes the respawn point when touched");
+        d.field("SpawnPoint", SpawnPoint,
+                "where the player respawns (the prefab's point above the checkpoint's floor; empty: the checkpoint itself)");
+        d.field("Pickable", Pickable, "can still be activated (false: touching it does nothing)");
+        d.field("myAnimator", myAnimator, "plays \"Enabled\" and \"Disabled\" (else the object's own or a child's)");
+        d.operation("SetAsActive", *this, &Checkpoint::SetAsActive, "makes it the active checkpoint");
+        d.operation("SetActivableCheckpoint", *this, &Checkpoint::SetActivableCheckpoint, "shows it as not active");
+    }
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
 
     // Activates the checkpoint if a game manager exists (the player argument is not used).
     void OnPlayerTrigger(Player& player);

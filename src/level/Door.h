@@ -3,6 +3,7 @@
 // NextLevel.
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 
 namespace ledge {
 
@@ -14,6 +15,10 @@ class Door : public Component {
 
     bool Pickable = true; // the door can still be used; cleared when it is used
 
+    void describe(Describer& d) override {
+        d.about("ends the level when touched");
+        d.field("Pickable", Pickable, "can still be used (false: touching it does nothing)");
+    }
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 
 namespace ledge {
 
@@ -15,6 +16,10 @@ class HealthPotion : public Component {
 
     std::int32_t healAmount = 1; // hit points restored
 
+    void describe(Describer& d) override {
+        d.about("heals the player once");
+        d.field("healAmount", healAmount, "hit points restored, up to the player's maxHealth (0 or more)", Opt().atLeast(0));
+    }
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
 

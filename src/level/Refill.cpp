@@ -37,12 +37,6 @@ void Refill::onTouch(Collider& other) {
     OnPlayerTrigger(*player);
 }
 
-bool Refill::call(std::string_view operation, const EventArg&) {
-    if (operation != "Respawn") return false;
-    Respawn();
-    return true;
-}
-
 void Refill::Respawn() {
     if (Pickable) return;
     Pickable = true;

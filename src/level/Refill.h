@@ -3,6 +3,7 @@
 // 2.5 s and then reappears.
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
 
@@ -19,12 +20,15 @@ class Refill : public Component {
     Ref<SpriteRenderer> Sprite; // shown while available; found on the object unless set
 
     void create() override;
-    void remapRefs(const CloneMap& map) override { Sprite.remap(map); }
+    void describe(Describer& d) override {
+        d.about("gives a cooling dash back");
+        d.field("Sprite", Sprite, "shown while available (else the object's own)");
+        d.operation("Respawn", *this, &Refill::Respawn, "makes the refill available again");
+    }
     // Counts the used-up time down and then makes the refill available again.
     void frameStep(float dt) override;
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
 
     // Makes the refill available again (and shows it).
     void Respawn();

@@ -4,6 +4,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 
 namespace ledge {
@@ -17,7 +18,11 @@ class Spring : public Component {
     bool playerCanUse = true; // whether the spring reacts to the player
     Ref<Animator> animator;   // the spring's animation, set in the level data
 
-    void remapRefs(const CloneMap& map) override { animator.remap(map); }
+    void describe(Describer& d) override {
+        d.about("throws a falling player upward");
+        d.field("playerCanUse", playerCanUse, "whether the spring reacts to the player (true: it throws)");
+        d.field("animator", animator, "the spring's animation (plays \"Spring-Bounce\" on a throw)", Opt().isRequired());
+    }
     void triggerEnter(Collider& other) override;
 
     // Bounces a falling player.

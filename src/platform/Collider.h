@@ -37,6 +37,7 @@ struct ColliderBox {
 
 class Collider : public Component {
 public:
+    static constexpr const char* kTypeName = "Collider";
     Collider() = default;
     Collider(const Collider& other);
 

@@ -1,11 +1,16 @@
 #include "platform/Component.h"
 
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 
 namespace ledge {
 
 Scene& Component::scene() const { return owner_->scene(); }
+
+bool Component::call(std::string_view operation, const EventArg& arg) {
+    return callDescribed(*this, operation, arg);
+}
 
 void Component::log(std::string_view line) const { owner_->scene().writeLog(line); }
 

@@ -3,7 +3,8 @@
 // object is built or copied), activate (once, before its first frame step), then every frame
 // frameStep and lateStep, and triggerEnter/triggerStay when one of its object's trigger contacts
 // starts or lasts. Named operations (animation events, scene event lists, delayed calls) arrive
-// through call().
+// through call(). What level data, copies, event lists and tools need to know about a component's
+// members it says once, in describe() (see Description.h).
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -16,6 +17,7 @@ class GameObject;
 class Scene;
 class Collider;
 class CloneMap;
+class Describer;
 
 class Component {
 public:
@@ -43,8 +45,11 @@ public:
     virtual void triggerEnter(Collider& /*other*/) {}
     virtual void triggerStay(Collider& /*other*/) {}
 
-    // Runs the named operation if this component has it; returns whether it did.
-    virtual bool call(std::string_view /*operation*/, const EventArg& /*arg*/) { return false; }
+    // Walks the describer through the component's fields, references, operations and state.
+    virtual void describe(Describer&) {}
+    // Runs the named operation if this component has it; returns whether it did. By default, the
+    // operations describe() names.
+    virtual bool call(std::string_view operation, const EventArg& arg);
 
     bool isCreated() const { return created_; }
     bool isActivated() const { return activated_; }
@@ -66,6 +71,7 @@ private:
 
 // Declares the boilerplate every concrete component needs.
 #define LEDGE_COMPONENT(Type)                                                                             \
+    static constexpr const char* kTypeName = #Type;                                                      \
     const char* typeName() const override { return #Type; }                                              \
     std::unique_ptr<::ledge::Component> clone() const override { return std::make_unique<Type>(*this); }
 

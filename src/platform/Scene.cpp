@@ -1,5 +1,7 @@
 #include "platform/Scene.h"
 
+#include "platform/Description.h"
+
 #include <algorithm>
 
 #include "platform/Collider.h"
@@ -102,7 +104,10 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
     root.setPosition(position);
     root.setRotation(rotation);
     for (GameObject* o : made)
-        for (const auto& c : o->components_) c->remapRefs(map);
+        for (const auto& c : o->components_) {
+            c->remapRefs(map);
+            remapDescribed(*c, map);
+        }
     runCreation();
     return root;
 }
