@@ -1,4 +1,5 @@
 // `ledge export-tiled-project DIR`: writes a Tiled project that knows every prefab and its fields.
+// Each file is written atomically and never through a symbolic link (files/AtomicFile.h).
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -20,7 +21,11 @@ Command addExportTiledProjectCommand(CLI::App& parent) {
     auto folder = std::make_shared<std::string>();
     app->add_option("DIR", *folder, "folder to write into (created if missing)")->required();
     return {app, [folder] {
+                if (folder->empty()) throw CliError("DIR: needs a folder name (got an empty one)", kExitUsage);
                 std::error_code ec;
+                const std::filesystem::file_status status = std::filesystem::status(*folder, ec);
+                if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+                    throw CliError(*folder + ": is not a folder");
                 std::filesystem::create_directories(*folder, ec);
                 if (ec) throw CliError(*folder + ": cannot create the folder: " + ec.message());
                 for (const auto& written : content::exportTiledProject(*folder)) std::cout << written.string() << "\n";

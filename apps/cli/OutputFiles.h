@@ -1,7 +1,9 @@
 #pragma once
-// Outputs of a command: none may land on one of its input files or on another output, and each
-// must be writable before any work starts. The files themselves are written through AtomicFile,
-// so a failed run never leaves a half-written file under the final name.
+// Outputs of a command, checked before any work starts: each names a regular file or nothing (or
+// the null device, or stdout where the option allows "-"), never a link, a folder, a device, a
+// FIFO or a read-only file; none is one of the command's inputs or another output, compared as
+// absolute normalised paths and by file identity. The files themselves are written through
+// files::AtomicFile, so a failed run never leaves a half-written file under the final name.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,13 +14,12 @@ class OutputFiles {
   public:
     // A file the command reads.
     void addInput(const std::filesystem::path& path);
-    // Registers an output named by `option` (for messages, "--gif"). Throws CliError when it is a
-    // folder, one of the inputs, or another output.
-    void claim(const std::string& option, const std::filesystem::path& path);
+    // Registers an output named by `option` (for messages, "--gif"). Throws CliError: status 2 for
+    // an empty name or "-" where stdout is not allowed, 1 when the path is refused, is an input or
+    // another output, or no file can be created beside it.
+    void claim(const std::string& option, const std::filesystem::path& path, bool stdoutAllowed = false);
     // Checks the claimed outputs against inputs added since they were claimed.
     void recheck() const;
-    // Throws CliError when a file cannot be created at `path` (its folder is missing or read-only).
-    static void probeWritable(const std::filesystem::path& path);
 
   private:
     struct Output {
@@ -31,7 +32,7 @@ class OutputFiles {
     std::vector<Output> outputs_;
 };
 
-// Whether two paths name the same file (hard links and different spellings included).
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+// "-": the option's output goes to stdout.
+inline bool isStdout(const std::filesystem::path& path) { return path == "-"; }
 
 } // namespace ledge::cli

@@ -3,14 +3,16 @@
 // run, a PNG of one frame. Ends with a one-screen summary on stdout.
 //
 // Order of work, so that bad input fails fast and nothing is written on failure: check the output
-// paths against the inputs, read the script, create the outputs under temporary names, load the
-// level, run, then rename the outputs into place.
+// paths (see OutputFiles.h), read the script, load the level, check the outputs against every file
+// it reads, create the outputs under temporary names, run, then rename the outputs into place. A
+// write that fails during the run ends it at once with the reason.
 #include "CliError.h"
 #include "Command.h"
 #include "LevelArgument.h"
 #include "MenuPicture.h"
 #include "OutputFiles.h"
 #include "Progress.h"
+#include "WholeNumber.h"
 
 #include "content/TiledFiles.h"
 #include "files/AtomicFile.h"
@@ -28,6 +30,8 @@
 #include "render/SceneRenderer.h"
 
 #include <CLI/CLI.hpp>
+
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -50,6 +54,10 @@ constexpr std::size_t kSummaryLogLines = 8;
 struct RunOptions {
     std::string level;
     std::string input;
+    bool inputGiven = false; // --input "" is an error, not "no script"
+    bool traceGiven = false;
+    bool gifGiven = false;
+    bool pngGiven = false;
     std::int64_t frames = 0; // 0: the script's length
     std::uint64_t seed = 1;
     std::string gif;
@@ -94,33 +102,63 @@ class TraceComparison {
     std::string reference_;
 };
 
-// The trace file, filled a line per frame and renamed into place at the end.
+// The trace, filled a line per frame: a file renamed into place at the end, or stdout ("-").
 class TraceOutput {
   public:
-    TraceOutput(const std::string& path, Scene& scene, host::TraceOptions options)
-        : file_(path), writer_(scene, options) {
+    TraceOutput(const std::string& path, Scene& scene, std::int64_t frames, host::TraceOptions options)
+        : writer_(scene, options), path_(path), frames_(frames) {
+        if (!isStdout(path)) file_.emplace(path);
         buffer_.reserve(kFlushBytes);
     }
 
     void frame() {
+        const std::size_t before = buffer_.size();
         writer_.appendFrame(buffer_);
+        bytes_ += buffer_.size() - before;
+        if (++written_ == kEstimateAfterFrames) warnWhenTheDiskIsTooSmall();
         if (buffer_.size() >= kFlushBytes) flush();
     }
+    // Writes what is left; commit() then puts the file in place.
     void finish() {
         flush();
-        file_.commit();
+        if (!file_ && std::fflush(stdout) != 0) failOnStdout();
+    }
+    void commit() {
+        if (file_) file_->commit();
     }
 
   private:
     static constexpr std::size_t kFlushBytes = 1u << 20;
+    static constexpr std::int64_t kEstimateAfterFrames = 60;
+
     void flush() {
-        file_.write(buffer_.data(), buffer_.size()); // a failure is reported by commit()
+        if (file_) file_->append(buffer_); // throws at once, with the reason
+        else if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) failOnStdout();
         buffer_.clear();
     }
+    [[noreturn]] static void failOnStdout() {
+        throw CliError(std::string("--trace -: cannot write to stdout: ") + std::strerror(errno));
+    }
+    // A trace that would need far more than the free space says so before the disk fills up.
+    void warnWhenTheDiskIsTooSmall() const {
+        if (!file_) return;
+        struct statvfs disk {};
+        const std::filesystem::path folder = std::filesystem::absolute(path_).parent_path();
+        if (::statvfs(folder.c_str(), &disk) != 0) return;
+        const double free = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
+        const double expected = static_cast<double>(bytes_) / static_cast<double>(written_) * static_cast<double>(frames_);
+        if (expected > 2.0 * free)
+            std::fprintf(stderr, "ledge run: warning: the trace will take about %.0f MB and %s has %.0f MB free\n",
+                         expected / 1e6, folder.c_str(), free / 1e6);
+    }
 
-    files::AtomicFile file_;
     host::TraceWriter writer_;
+    std::string path_;
+    std::int64_t frames_;
+    std::optional<files::AtomicFile> file_;
     std::string buffer_;
+    std::int64_t written_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 // Frames upscaled by a whole factor into a buffer that is reused.
@@ -149,72 +187,55 @@ struct Summary {
     int doors = 0;
 };
 
+// On stdout, or on stderr when the trace goes to stdout.
 void printSummary(const RunOptions& o, const content::Level& level, const Summary& s, Scene& scene) {
-    std::printf("level        %s\n", level.name.c_str());
-    std::printf("frames       %lld (%.2f s), seed %llu\n", static_cast<long long>(s.frames),
-                static_cast<double>(s.frames) / 60.0, static_cast<unsigned long long>(o.seed));
-    std::printf("final state  %s at (%g, %g)\n", s.finalState.c_str(), static_cast<double>(s.finalPosition.x),
-                static_cast<double>(s.finalPosition.y));
-    std::printf("deaths       %d\n", s.deaths);
-    std::printf("checkpoints  %d\n", s.checkpoints);
-    std::printf("doors        %d\n", s.doors);
+    std::FILE* out = isStdout(o.trace) ? stderr : stdout;
+    std::fprintf(out, "level        %s\n", level.name.c_str());
+    std::fprintf(out, "frames       %lld (%.2f s), seed %llu\n", static_cast<long long>(s.frames),
+                 static_cast<double>(s.frames) / 60.0, static_cast<unsigned long long>(o.seed));
+    std::fprintf(out, "final state  %s at (%g, %g)\n", s.finalState.c_str(), static_cast<double>(s.finalPosition.x),
+                 static_cast<double>(s.finalPosition.y));
+    std::fprintf(out, "deaths       %d\n", s.deaths);
+    std::fprintf(out, "checkpoints  %d\n", s.checkpoints);
+    std::fprintf(out, "doors        %d\n", s.doors);
     const auto& lines = scene.log().lines();
-    std::printf("log          %zu line%s\n", lines.size(), lines.size() == 1 ? "" : "s");
+    std::fprintf(out, "log          %zu line%s\n", lines.size(), lines.size() == 1 ? "" : "s");
     const std::size_t first = lines.size() > kSummaryLogLines ? lines.size() - kSummaryLogLines : 0;
-    if (first > 0) std::printf("  ... %zu earlier\n", first);
+    if (first > 0) std::fprintf(out, "  ... %zu earlier\n", first);
     for (std::size_t i = first; i < lines.size(); ++i)
-        std::printf("  %6llu  %s\n", static_cast<unsigned long long>(lines[i].frame), lines[i].text.c_str());
-    if (!o.trace.empty()) std::printf("trace        %s\n", o.trace.c_str());
-    if (!o.gif.empty()) std::printf("gif          %s\n", o.gif.c_str());
-    if (!o.png.empty()) std::printf("png          %s (frame %lld)\n", o.png.c_str(), static_cast<long long>(o.at));
-}
-
-host::InputScript readScript(const RunOptions& o) {
-    if (o.input.empty()) return {};
-    try {
-        return host::loadInputScript(o.input);
-    } catch (const host::InputScriptError& e) {
-        throw CliError(e.what());
-    }
+        std::fprintf(out, "  %6llu  %s\n", static_cast<unsigned long long>(lines[i].frame), lines[i].text.c_str());
+    if (o.traceGiven) std::fprintf(out, "trace        %s\n", isStdout(o.trace) ? "stdout" : o.trace.c_str());
+    if (o.gifGiven) std::fprintf(out, "gif          %s\n", o.gif.c_str());
+    if (o.pngGiven) std::fprintf(out, "png          %s (frame %lld)\n", o.png.c_str(), static_cast<long long>(o.at));
 }
 
 int runLevel(RunOptions o) {
+    if (o.inputGiven && o.input.empty()) throw CliError("--input: needs a file name (got an empty one)", kExitUsage);
     // Outputs must not land on the inputs named on the command line, nor on each other.
     OutputFiles outputs;
     std::error_code error;
     if (!o.level.empty() && std::filesystem::exists(o.level, error)) outputs.addInput(o.level);
     outputs.addInput(o.input);
-    if (!o.trace.empty()) outputs.claim("--trace", o.trace);
-    if (!o.gif.empty()) outputs.claim("--gif", o.gif);
-    if (!o.png.empty()) outputs.claim("--png", o.png);
-    if (!o.compare.empty()) outputs.addInput(o.compare);
+    outputs.addInput(o.menu.progress);
+    outputs.addInput(o.compare);
+    if (o.traceGiven) outputs.claim("--trace", o.trace, true);
+    if (o.gifGiven) outputs.claim("--gif", o.gif);
+    if (o.pngGiven) outputs.claim("--png", o.png);
 
-    host::InputScript script = readScript(o);
-    for (const std::string* path : {&o.trace, &o.gif, &o.png})
-        if (!path->empty()) OutputFiles::probeWritable(*path);
-
-    content::Level level;
-    try {
-        level = openLevel(o.level, o.seed, o.root);
-    } catch (const content::LoadError& e) {
-        throw CliError(e.what());
-    }
+    host::InputScript script = o.inputGiven ? host::loadInputScript(o.input) : host::InputScript{};
+    content::Level level = openLevel(o.level, o.seed, o.root);
     // A map with warnings plays; they are said once, apart from the summary.
     for (const std::string& warning : level.warnings) std::fprintf(stderr, "ledge run: %s\n", warning.c_str());
     if (!level.scene) throw CliError(level.name + ": the level has no scene");
     for (const std::filesystem::path& p : levelInputFiles(level)) outputs.addInput(p);
     outputs.recheck();
-    if (o.input.empty()) script = demoScriptFor(o.level);
+    if (!o.inputGiven) script = demoScriptFor(o.level);
     // The script's calls and sets must name what the level has, before anything runs.
     host::ScriptActions actions(level);
-    try {
-        actions.bind(script, o.input.empty() ? std::string("the demo script") : o.input);
-    } catch (const host::InputScriptError& e) {
-        throw CliError(e.what());
-    }
+    actions.bind(script, o.inputGiven ? o.input : std::string("the demo script"));
 
     const std::int64_t frames = o.frames > 0 ? o.frames : (script.frameCount() > 0 ? script.frameCount() : kDefaultFrames);
-    if (!o.png.empty()) {
+    if (o.pngGiven) {
         if (o.at < 0) o.at = frames - 1;
         if (o.at >= frames)
             throw CliError("--at " + std::to_string(o.at) + " is past the last frame of the run (" +
@@ -225,15 +246,11 @@ int runLevel(RunOptions o) {
     Scene& scene = *level.scene;
     std::optional<TraceOutput> trace;
     std::optional<render::GifWriter> gif;
-    try {
-        if (!o.trace.empty()) trace.emplace(o.trace, scene, host::TraceOptions{o.tracePickups});
-        if (!o.gif.empty()) gif.emplace(o.gif, render::kViewWidth * o.scale, render::kViewHeight * o.scale);
-    } catch (const render::RenderError& e) {
-        throw CliError(e.what());
-    }
+    if (o.traceGiven) trace.emplace(o.trace, scene, frames, host::TraceOptions{o.tracePickups});
+    if (o.gifGiven) gif.emplace(o.gif, render::kViewWidth * o.scale, render::kViewHeight * o.scale);
 
     std::unique_ptr<render::SceneRenderer> renderer;
-    if (gif || !o.png.empty()) renderer = std::make_unique<render::SceneRenderer>(level);
+    if (gif || o.pngGiven) renderer = std::make_unique<render::SceneRenderer>(level);
     render::Framebuffer frame(render::kViewWidth, render::kViewHeight);
     Upscaler upscaler(o.scale);
     render::GifClock clock(60);
@@ -254,7 +271,7 @@ int runLevel(RunOptions o) {
         // the PNG's, drawn with the debug layer.
         const bool parted = comparison && comparison->frame();
         if (parted) o.at = i;
-        const bool wantPng = !o.png.empty() && i == o.at;
+        const bool wantPng = o.pngGiven && i == o.at;
         if (gif || wantPng) {
             renderer->render(frame, parted ? render::SceneRenderOptions{true} : renderOptions);
             const render::Image& out = upscaler.apply(frame);
@@ -267,15 +284,18 @@ int runLevel(RunOptions o) {
     }
     progress.finish();
 
+    // The trace's last bytes are written before any file is put in place, so that a full disk
+    // leaves none of the outputs changed.
     if (trace) trace->finish();
     if (gif) gif->finish();
-    if (!o.png.empty() && !o.menu.screen.empty()) {
+    if (o.pngGiven && !o.menu.screen.empty()) {
         o.menu.frames = session.frame();
         o.menu.deaths = session.deaths();
         drawMenuPicture(menuFrame, o.menu);
         picture = upscaler.apply(menuFrame);
     }
-    if (!o.png.empty()) render::writePng(picture, o.png);
+    if (o.pngGiven) render::writePng(picture, o.png);
+    if (trace) trace->commit();
 
     Summary summary;
     summary.frames = session.frame();
@@ -301,24 +321,24 @@ Command addRunCommand(CLI::App& parent) {
     app->add_option("LEVEL", o->level,
                     "Tiled map file (.tmx or .tmj) or the name of a built-in level (default: the demo level '" +
                         std::string(kDefaultLevel) + "')");
-    app->add_option("--input,-i", o->input,
+    CLI::Option* input = app->add_option("--input,-i", o->input,
                     "input script, one line per span of frames (see src/host/README.md); default: the level's "
                     "demo script, or nothing held");
     app->add_option("--frames,-n", o->frames, "frames to play (default: the length of the script, or 600)")
-        ->check(CLI::Range(std::int64_t{1}, host::kMaxScriptFrames));
-    app->add_option("--seed", o->seed, "seed of the level's random numbers")->default_val(1);
-    app->add_option("--gif", o->gif, "write a GIF of the whole run (60 frames per second)");
+        ->check(wholeNumber(1, host::kMaxScriptFrames));
+    app->add_option("--seed", o->seed, "seed of the level's random numbers")->check(wholeNumberUnsigned())->default_val(1);
+    CLI::Option* gif = app->add_option("--gif", o->gif, "write a GIF of the whole run (60 frames per second)");
     CLI::Option* png = app->add_option("--png", o->png, "write a PNG of one frame (see --at)");
     app->add_option("--at", o->at, "frame of the PNG, counting from 0 (default: the last frame)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(wholeNumber(0, host::kMaxScriptFrames - 1))
         ->needs(png);
-    CLI::Option* traceOption =
-        app->add_option("--trace", o->trace, "write a trace: one JSON object per frame (see apps/cli/README.md)");
+    CLI::Option* trace = app->add_option(
+        "--trace", o->trace, "write a trace: one JSON object per frame (see apps/cli/README.md); - for stdout");
     app->add_flag("--trace-pickups", o->tracePickups,
                   "add the pickups, checkpoints, doors and springs to every trace line, with whether each can act")
-        ->needs(traceOption);
+        ->needs(trace);
     app->add_option("--scale", o->scale, "enlarge the GIF and PNG by a whole factor")
-        ->check(CLI::Range(1, kMaxScale))
+        ->check(wholeNumber(1, kMaxScale))
         ->default_val(1);
     app->add_option("--menu", o->menu.screen, "draw a menu screen over the PNG: title, levels, paused or end")
         ->check(CLI::IsMember(menuScreenNames()))
@@ -329,7 +349,13 @@ Command addRunCommand(CLI::App& parent) {
     app->add_option("--compare", o->compare,
                     "a reference trace: stop at the first frame that differs from it and report it as 'ledge diff' "
                     "does (exit status 1); --png and --gif then show that frame with the debug layer");
-    return Command{app, [o] { return runLevel(*o); }};
+    return Command{app, [o, input, trace, gif, png] {
+                       o->inputGiven = input->count() > 0;
+                       o->traceGiven = trace->count() > 0;
+                       o->gifGiven = gif->count() > 0;
+                       o->pngGiven = png->count() > 0;
+                       return runLevel(*o);
+                   }};
 }
 
 } // namespace ledge::cli

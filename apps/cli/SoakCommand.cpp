@@ -9,6 +9,7 @@
 #include "LevelArgument.h"
 #include "OutputFiles.h"
 #include "Progress.h"
+#include "WholeNumber.h"
 
 #include "content/TiledFiles.h"
 #include "host/InputScript.h"
@@ -73,12 +74,16 @@ namespace {
 
 // The soak found a fault in the game (not in its inputs).
 constexpr int kExitSoakFault = 3;
+// The most --max-copies allows: far more than any level makes, and few enough to count quickly.
+constexpr std::int64_t kMaxCopies = 1'000'000;
 
 struct SoakArguments {
     std::string level;
     std::int64_t frames = 100'000;
     std::uint64_t seed = 1;
     std::string repro;
+    bool reproGiven = false;
+    bool warmupGiven = false;
     std::int64_t warmup = 3'600;
     std::size_t maxCopies = 2'048;
 };
@@ -121,19 +126,22 @@ void printReport(const content::Level& level, const SoakArguments& a, const host
 }
 
 int soakLevel(SoakArguments a) {
+    // The default warm-up may outlast a short soak (then the heap is not checked); one asked for may not.
+    if (a.warmupGiven && a.warmup > a.frames)
+        throw CliError("--warmup " + std::to_string(a.warmup) + " is more than --frames " + std::to_string(a.frames) +
+                           ": the heap would never be checked",
+                       kExitUsage);
+    if (a.reproGiven && a.repro.empty()) throw CliError("--repro: needs a file name (got an empty one)", kExitUsage);
     OutputFiles outputs;
     std::error_code error;
     if (!a.level.empty() && std::filesystem::exists(a.level, error)) outputs.addInput(a.level);
 
-    content::Level level;
-    try {
-        level = openLevel(a.level, a.seed);
-    } catch (const content::LoadError& e) {
-        throw CliError(e.what());
-    }
+    content::Level level = openLevel(a.level, a.seed);
     if (!level.scene) throw CliError(level.name + ": the level has no scene");
     for (const std::filesystem::path& p : levelInputFiles(level)) outputs.addInput(p);
-    if (a.repro.empty()) a.repro = defaultReproPath(level.name, a.seed);
+    if (!a.reproGiven) a.repro = defaultReproPath(level.name, a.seed);
+    // Checked like any output before the soak starts: a fault found after an hour is not lost
+    // because its script cannot be written.
     outputs.claim("--repro", a.repro);
 
     host::SoakOptions options;
@@ -164,7 +172,8 @@ int soakLevel(SoakArguments a) {
     try {
         host::saveInputScript(replay, a.repro);
     } catch (const host::InputScriptError& e) {
-        throw CliError(std::string("found a fault, but ") + e.what());
+        throw CliError(std::string("found a fault after frame ") + std::to_string(v.frame) + " (" + v.what +
+                       "), but its script cannot be written: " + e.what());
     }
     std::printf("result       FAULT after frame %lld: %s\n", static_cast<long long>(v.frame), v.what.c_str());
     std::printf("replay       ledge run %s --input %s --seed %llu\n", a.level.empty() ? kDefaultLevel : a.level.c_str(),
@@ -182,17 +191,24 @@ Command addSoakCommand(CLI::App& parent) {
                     "Tiled map file (.tmx or .tmj) or the name of a built-in level (default: the demo level '" +
                         std::string(kDefaultLevel) + "')");
     app->add_option("--frames,-n", a->frames, "frames to play")
-        ->check(CLI::Range(std::int64_t{1}, host::kMaxScriptFrames))
+        ->check(wholeNumber(1, host::kMaxScriptFrames))
         ->default_val(a->frames);
-    app->add_option("--seed", a->seed, "seed of the random inputs and of the level's random numbers")->default_val(1);
-    app->add_option("--repro", a->repro,
+    app->add_option("--seed", a->seed, "seed of the random inputs and of the level's random numbers")
+        ->check(wholeNumberUnsigned())
+        ->default_val(1);
+    CLI::Option* repro = app->add_option("--repro", a->repro,
                     "where a fault's input script goes (default: soak-<level>-seed<S>.txt in the current folder)");
-    app->add_option("--warmup", a->warmup, "frames before the heap checks start")
-        ->check(CLI::NonNegativeNumber)
+    CLI::Option* warmup = app->add_option("--warmup", a->warmup, "frames before the heap checks start")
+        ->check(wholeNumber(0, host::kMaxScriptFrames))
         ->default_val(a->warmup);
     app->add_option("--max-copies", a->maxCopies, "particles and projectiles allowed alive at once")
+        ->check(wholeNumber(0, kMaxCopies))
         ->default_val(a->maxCopies);
-    return Command{app, [a] { return soakLevel(*a); }};
+    return Command{app, [a, repro, warmup] {
+                       a->reproGiven = repro->count() > 0;
+                       a->warmupGiven = warmup->count() > 0;
+                       return soakLevel(*a);
+                   }};
 }
 
 } // namespace ledge::cli

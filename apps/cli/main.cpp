@@ -2,6 +2,7 @@
 // arguments, runs the chosen command and turns every failure into one message and an exit status.
 #include "CliError.h"
 #include "Command.h"
+#include "files/AtomicFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,20 @@ namespace {
 std::string commandName(const CLI::App& app) {
     const std::vector<CLI::App*> parsed = app.get_subcommands();
     return parsed.empty() ? std::string("ledge") : "ledge " + parsed.front()->get_name();
+}
+
+// "unknown command 'bogus' (commands: run, soak, ...)" when the first word names no command.
+std::string unknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-' || !app.get_subcommands().empty()) return "";
+    std::string list;
+    for (const CLI::App* command : app.get_subcommands({})) list += (list.empty() ? "" : ", ") + command->get_name();
+    return std::string("unknown command '") + argv[1] + "' (commands: " + list + ")";
+}
+
+int usageError(const std::string& name, const std::string& message) {
+    std::cerr << name << ": " << message << "\n"
+              << "Run '" << name << " --help' for the options.\n";
+    return ledge::cli::kExitUsage;
 }
 
 } // namespace
@@ -40,11 +55,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const std::string name = commandName(app);
-        std::cerr << name << ": " << e.what() << "\n"
-                  << "Run '" << name << " --help' for the options.\n";
-        return ledge::cli::kExitUsage;
+        const std::string unknown = unknownCommand(app, argc, argv);
+        return usageError(commandName(app), unknown.empty() ? e.what() : unknown);
     }
+    // Unfinished outputs are removed when the run is interrupted.
+    ledge::files::removeTemporariesOnSignals();
 
     for (const ledge::cli::Command& command : commands) {
         if (!command.app->parsed()) continue;
@@ -52,6 +67,7 @@ int main(int argc, char** argv) {
         try {
             return command.run();
         } catch (const ledge::cli::CliError& e) {
+            if (e.status() == ledge::cli::kExitUsage) return usageError(name, e.what());
             std::cerr << name << ": " << e.what() << "\n";
             return e.status();
         } catch (const std::exception& e) {

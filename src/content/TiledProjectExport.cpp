@@ -2,7 +2,7 @@
 // values they hold after the build (or the prefab's own default text) give the defaults.
 #include "content/TiledProjectExport.h"
 
-#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -155,10 +155,6 @@ std::string projectJson() {
     return project.dump(4) + "\n";
 }
 
-// Whole or not at all, and never through a link or onto a device at the file's name.
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    files::writeFileAtomically(path, text);
-}
 
 } // namespace
 
@@ -176,9 +172,15 @@ std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::pat
     const TiledProjectFiles files = tiledProjectFiles();
     const std::vector<std::filesystem::path> paths = {folder / "ledge.tiled-project", folder / "ledge-objecttypes.xml",
                                                       folder / "ledge.tiled-session"};
-    writeFile(paths[0], files.project);
-    writeFile(paths[1], files.objectTypes);
-    writeFile(paths[2], files.session);
+    const std::string* texts[] = {&files.project, &files.objectTypes, &files.session};
+    // Every file is opened (and its name checked: no link, no device) and written before any is
+    // put in place, so a refused or failed file leaves all of them as they were.
+    std::vector<std::unique_ptr<files::AtomicFile>> opened;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        opened.push_back(std::make_unique<files::AtomicFile>(paths[i]));
+        opened.back()->append(*texts[i]);
+    }
+    for (const auto& file : opened) file->commit();
     return paths;
 }
 
