@@ -29,6 +29,7 @@ class RecordingSource final : public content::FileSource {
         note(path);
         return disk_.exists(path);
     }
+    std::string whyMissing(const std::string& path) const override { return disk_.whyMissing(path); }
     std::string displayName(const std::string& path) const override { return disk_.displayName(path); }
 
     const std::filesystem::path& root() const { return disk_.root(); }

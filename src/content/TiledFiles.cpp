@@ -1,5 +1,7 @@
 #include "TiledFiles.h"
 
+#include "files/FileChecks.h"
+
 #include <fstream>
 #include <vector>
 
@@ -121,8 +123,9 @@ std::optional<std::filesystem::path> FilesystemSource::locate(const std::string&
             return std::nullopt;
         }
     }
-    if (!std::filesystem::is_regular_file(real, ec)) {
-        why = "not a regular file";
+    // Says which: a folder, a FIFO (never waited on), a device, or a file that cannot be opened.
+    if (const std::string problem = files::whyNotReadable(real); !problem.empty()) {
+        why = problem;
         return std::nullopt;
     }
     return real;
@@ -159,6 +162,11 @@ std::optional<std::string> FilesystemSource::read(const std::string& path, std::
 bool FilesystemSource::exists(const std::string& path) const {
     std::string why;
     return locate(path, why).has_value();
+}
+
+std::string FilesystemSource::whyMissing(const std::string& path) const {
+    std::string why;
+    return locate(path, why) ? std::string() : why;
 }
 
 std::string FilesystemSource::displayName(const std::string& path) const { return (root_ / path).string(); }

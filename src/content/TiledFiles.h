@@ -45,6 +45,8 @@ public:
                                             std::string& why) const = 0;
     /// Whether `path` is safe and names an existing file.
     virtual bool exists(const std::string& path) const = 0;
+    /// Why `path` does not exist() ("file not found", "is a FIFO, not a regular file").
+    virtual std::string whyMissing(const std::string&) const { return "file not found"; }
     /// How to name `path` in messages.
     virtual std::string displayName(const std::string& path) const { return path; }
 };
@@ -57,6 +59,7 @@ public:
     std::optional<std::string> read(const std::string& path, std::size_t maxBytes,
                                     std::string& why) const override;
     bool exists(const std::string& path) const override;
+    std::string whyMissing(const std::string& path) const override;
     std::string displayName(const std::string& path) const override;
     const std::filesystem::path& root() const { return root_; }
 

@@ -75,7 +75,7 @@ std::string Loader::resolve(const Context& ctx, std::string_view reference, std:
 
 std::string Loader::image(const Context& ctx, std::string_view reference) {
     std::string path = resolve(ctx, reference, "image");
-    if (options_.requireImages && !files_.exists(path)) ctx.fail("image " + quote(reference) + ": file not found");
+    if (options_.requireImages && !files_.exists(path)) ctx.fail("image " + quote(reference) + ": " + files_.whyMissing(path));
     return path;
 }
 

@@ -99,22 +99,42 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return absoluteNormal(a) == absoluteNormal(b);
 }
 
+namespace {
+
+// A descriptor of the regular file at `path`, or -1 with the reason in `why`. O_NONBLOCK keeps a
+// FIFO from waiting for a writer; it is cleared again for the reads.
+int openRegular(const std::filesystem::path& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot read: " + readFailure(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) why = "cannot read: " + readFailure(errno);
+    else why = notARegularFile(st.st_mode);
+    if (!why.empty()) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+std::string whyNotReadable(const std::filesystem::path& path) {
+    std::string why;
+    const int fd = openRegular(path, why);
+    if (fd >= 0) ::close(fd);
+    return why;
+}
+
 InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     if (path.empty()) throw FileError("a file to read needs a name (got an empty one)");
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) refuse(path, "cannot read: " + readFailure(errno));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        refuse(path, "cannot read: " + readFailure(error));
-    }
-    if (const std::string why = notARegularFile(st.st_mode); !why.empty()) {
-        ::close(fd_);
-        refuse(path, why);
-    }
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    std::string why;
+    fd_ = openRegular(path, why);
+    if (fd_ < 0) refuse(path, why);
 }
 
 InputFile::~InputFile() {

@@ -30,6 +30,10 @@ std::filesystem::path absoluteNormal(const std::filesystem::path& path);
 // Why a file cannot be read, for errno from open() or read(): "no such file", "permission denied".
 std::string readFailure(int error);
 
+// Why `path` cannot be read as a regular file ("is a FIFO, not a regular file", "cannot read:
+// permission denied"); empty when it can. Opens and closes it without blocking.
+std::string whyNotReadable(const std::filesystem::path& path);
+
 // A regular file open for reading. Opening never blocks (a FIFO is refused, not waited on).
 class InputFile {
   public:
