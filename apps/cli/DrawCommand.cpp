@@ -33,7 +33,6 @@ int drawLevel(const DrawOptions& o) {
     std::error_code error;
     if (std::filesystem::exists(o.level, error)) outputs.addInput(o.level);
     outputs.claim("OUT", o.png);
-    OutputFiles::probeWritable(o.png);
 
     content::Level level;
     try {

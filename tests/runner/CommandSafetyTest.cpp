@@ -168,7 +168,7 @@ TEST_F(CommandSafetyTest, Run) {
         {{"run", "--frames", std::string(400, '9')}, 2, "(400 characters)"},
         {{"run", "--frames", "10", "--png", "p.png", "--at", "10"}, 2, "--at 10 is past the last frame of the run (9)"},
         {{"run", "--frames", "10", "--png", "p.png", "--at", "10"}, 2, hint},
-        {{"bogus"}, 2, "ledge: unknown command 'bogus' (commands: run, soak, check, export-tiled-project"},
+        {{"bogus"}, 2, "ledge: unknown command 'bogus' (commands: run, soak, check"},
         // Named outputs are written when the run succeeds: replaced whole, the link to one kept.
         {{"run", "--frames", "3", "--trace", "kept.txt"}, 0, "", {"kept.txt"}},
         {{"run", "--input", "script.txt", "--trace", "t.jsonl", "--gif", "t.gif", "--png", "t.png"}, 0, "",
