@@ -142,6 +142,13 @@ class ScriptParser {
         script_.append(held, number);
     }
 
+    // Events are far larger than spans: their number is bounded so a script's memory stays bounded.
+    void addEvent(ScriptEvent e) {
+        if (script_.events().size() >= kMaxScriptEvents)
+            fail("the script has more than " + std::to_string(kMaxScriptEvents) + " taps, calls and sets");
+        script_.addEvent(std::move(e));
+    }
+
     void addTaps(const std::vector<Button>& taps) {
         for (const Button b : taps) {
             ScriptEvent e;
@@ -149,7 +156,7 @@ class ScriptParser {
             e.frame = script_.frameCount();
             e.button = b;
             e.line = number_;
-            script_.addEvent(std::move(e));
+            addEvent(std::move(e));
         }
     }
 
@@ -194,7 +201,7 @@ class ScriptParser {
             const std::size_t valueAt = text.find(w[2], text.find(w[1]) + w[1].size()) + w[2].size();
             e.value = std::string(trim(text.substr(valueAt)));
         }
-        script_.addEvent(std::move(e));
+        addEvent(std::move(e));
         return true;
     }
 

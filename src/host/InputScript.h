@@ -44,6 +44,9 @@ namespace ledge::host {
 inline constexpr std::int64_t kMaxScriptFrames = 100'000'000;
 // Longest line of a script, in bytes, comment included.
 inline constexpr std::size_t kMaxScriptLineLength = 1024;
+// Most taps, calls and sets a script may have: each takes about 130 bytes, so at most about 13 MB
+// (26 MB while their list grows), apart from the spans.
+inline constexpr std::size_t kMaxScriptEvents = 100'000;
 // Largest script file read (64 MiB). Spans are stored in 8 bytes each and a span needs at least
 // 3.5 bytes of text on average, so a script takes at most about 2.3 bytes of memory per byte of
 // its file, and the file is read in pieces, never whole.

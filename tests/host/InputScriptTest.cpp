@@ -199,6 +199,17 @@ TEST(InputScriptTest, FrameMarksMixWithSpans) {
     EXPECT_EQ(playAll(parseInputScript(writeInputScript(marked), "written.txt")), playAll(marked));
 }
 
+TEST(InputScriptTest, TapsCallsAndSetsAreBoundedInNumber) {
+    // Each is far larger than a span, so their number is what bounds a script's memory.
+    std::string text;
+    for (std::size_t i = 0; i < kMaxScriptEvents; ++i) text += "1 tap:jump\n";
+    EXPECT_EQ(parseInputScript(text, "taps.txt").events().size(), kMaxScriptEvents);
+    EXPECT_EQ(parseError(text + "1 tap:jump\n"), "bad.txt:" + std::to_string(kMaxScriptEvents + 1) +
+                                                   ": the script has more than 100000 taps, calls and sets");
+    EXPECT_EQ(parseError(text + "call x:GameManager.NextLevel()\n"),
+              "bad.txt:" + std::to_string(kMaxScriptEvents + 1) + ": the script has more than 100000 taps, calls and sets");
+}
+
 TEST(InputScriptTest, AScriptReadInPiecesReadsLikeOneText) {
     // Lines cut anywhere between two reads of the file, "\r\n" cut in two included.
     const std::string text = "# walk\r\n30 right\r\n@40 jump right\n2\n" + std::string(1000, ' ') + "1 dash\n@50";
