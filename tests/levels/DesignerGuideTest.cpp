@@ -224,6 +224,8 @@ std::string fmt(double v, int decimals) {
     return s;
 }
 
+std::string tilesText(int n) { return std::to_string(n) + (n == 1 ? " tile" : " tiles"); }
+
 Row length(std::string move, std::string how, double units) {
     return {std::move(move), std::move(how), fmt(units, 1) + " units", fmt(units / kTile, 2) + " tiles"};
 }
@@ -254,6 +256,20 @@ bool reachesStep(int tiles, bool withLedge) {
         grabbed = grabbed || x.state == Player::States::LedgeGrab;
         if (x.onGround && x.feet.y == top) return grabbed == withLedge;
     }
+    return false;
+}
+
+// Whether climbing a ladder that rises `above` tiles over the top of the floor beside it, then
+// holding toward that floor, leaves the player standing on it.
+bool ladderReachesFloor(int above) {
+    std::vector<std::string> rows(9, "..........");
+    for (std::size_t i = 0; i < 3; ++i) rows[8 - i] = "....H#####"; // a step three tiles high
+    for (int i = 0; i < above; ++i) rows[5 - static_cast<std::size_t>(i)][4] = 'H';
+    rows[8][4] = 'P';
+    rows.push_back("##########");
+    const float top = 4.0f * kTile; // the floor tile and the three of the step
+    for (const Sample& x : play(rows, {{'P', "Player", 'H'}}, "5\n100 up right\n"))
+        if (x.onGround && x.feet.y == top) return true;
     return false;
 }
 
@@ -301,9 +317,9 @@ std::vector<Row> measure() {
     }
     {   // Highest step: straight onto it, and with the ledge grab.
         rows.push_back({"highest step, jumping onto it", "jump beside it, holding toward it",
-                        std::to_string(highestStep(false)) + " tiles", ""});
+                        tilesText(highestStep(false)), ""});
         rows.push_back({"highest step, with a ledge grab", "then jump again while hanging",
-                        std::to_string(highestStep(true)) + " tiles", ""});
+                        tilesText(highestStep(true)), ""});
     }
     {   // Wall jump: rise along the wall, then a second jump press against it near the top.
         const auto s = play(kWall, {kPlayer}, "5 right\n25 right jump\n2 right\n40 jump\n");
@@ -374,6 +390,13 @@ std::vector<Row> measure() {
         const int off = firstFrame(s, on, [](const Sample& x) { return x.state != Player::States::LadderClimb; });
         rows.push_back(length("hop off a ladder's top", "climb past the top: feet above the top rung",
                               highestFeet(s, off, static_cast<int>(s.size())) - ladderTop));
+    }
+    {   // How far a ladder must rise over the floor it leads to for the climb to end on that floor.
+        int need = -1;
+        for (int above = 0; above <= 3 && need < 0; ++above)
+            if (ladderReachesFloor(above)) need = above;
+        rows.push_back({"ladder over the floor it leads to", "climb holding up and toward the floor",
+                        need < 0 ? "never" : tilesText(need) + " higher than its top", ""});
     }
     {   // Ledge: the time of the pull-up.
         const auto s = play(stepOf(3), {kPlayer}, "10\n12 right\n30 right jump\n30 right\n1 right jump\n90 right\n");
