@@ -278,6 +278,7 @@ test('in portrait the game spans the top and the controls sit below it, with a f
 
   // The hint shows until the first touch on a control, and not again on this device.
   assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.hint')].map((h) => !h.hidden)), [true, true]);
+  for (const hint of ['#hint-pad', '#hint-buttons']) assert.ok(inside(await boxOf(page, hint), view), `${hint} is on the screen`);
   const jump = await centreOf(page, '#button-jump');
   await touch(cdp, 'touchStart', [{ x: jump.x, y: jump.y, id: 1 }]);
   await touch(cdp, 'touchEnd', []);
@@ -306,6 +307,8 @@ test('in landscape the controls move into the black bars when the bars have room
     assert.ok(!overlap(box, screen), `${selector} is beside the picture`);
     assert.ok(box.width >= 110);
   }
+  const view = { x: 0, y: 0, width: 1000, height: 390 };
+  for (const hint of ['#hint-pad', '#hint-buttons']) assert.ok(inside(await boxOf(page, hint), view), `${hint} is on the screen`);
   assert.deepEqual(errors, []);
   await context.close();
 });
