@@ -14,6 +14,7 @@
 #include "Progress.h"
 #include "WholeNumber.h"
 
+#include "content/FieldRegistry.h"
 #include "content/TiledFiles.h"
 #include "files/AtomicFile.h"
 #include "host/InputScript.h"
@@ -65,6 +66,7 @@ struct RunOptions {
     std::int64_t at = -1; // -1: the last frame
     std::string trace;
     bool tracePickups = false;
+    std::string traceFields; // "all" or component types, comma-separated
     int scale = 1;
     bool debug = false;
     std::string root; // see `ledge check --root`
@@ -209,6 +211,29 @@ void printSummary(const RunOptions& o, const content::Level& level, const Summar
     if (o.pngGiven) std::fprintf(out, "png          %s (frame %lld)\n", o.png.c_str(), static_cast<long long>(o.at));
 }
 
+// --trace-pickups and --trace-fields; a component type the registry does not know is a usage error.
+host::TraceOptions traceOptionsOf(const RunOptions& o) {
+    host::TraceOptions options;
+    options.pickups = o.tracePickups;
+    if (o.traceFields == "all") {
+        options.allFields = true;
+        return options;
+    }
+    std::string_view rest = o.traceFields;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string type(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (type.empty()) continue;
+        if (!content::findComponentDef(type))
+            throw CliError("--trace-fields: no component is called " + content::inQuotes(type) +
+                               " (give 'all' or component types such as Player,Health)",
+                           kExitUsage);
+        options.componentTypes.push_back(type);
+    }
+    return options;
+}
+
 int runLevel(RunOptions o) {
     if (o.inputGiven && o.input.empty()) throw CliError("--input: needs a file name (got an empty one)", kExitUsage);
     // Outputs must not land on the inputs named on the command line, nor on each other.
@@ -244,9 +269,10 @@ int runLevel(RunOptions o) {
     }
 
     Scene& scene = *level.scene;
+    const host::TraceOptions traceOptions = traceOptionsOf(o);
     std::optional<TraceOutput> trace;
     std::optional<render::GifWriter> gif;
-    if (o.traceGiven) trace.emplace(o.trace, scene, frames, host::TraceOptions{o.tracePickups});
+    if (o.traceGiven) trace.emplace(o.trace, scene, frames, traceOptions);
     if (o.gifGiven) gif.emplace(o.gif, render::kViewWidth * o.scale, render::kViewHeight * o.scale);
 
     std::unique_ptr<render::SceneRenderer> renderer;
@@ -259,7 +285,7 @@ int runLevel(RunOptions o) {
     const render::SceneRenderOptions renderOptions{o.debug};
 
     std::optional<TraceComparison> comparison;
-    if (!o.compare.empty()) comparison.emplace(o.compare, scene, host::TraceOptions{o.tracePickups});
+    if (!o.compare.empty()) comparison.emplace(o.compare, scene, traceOptions);
 
     host::Session session(scene, script);
     session.onScriptEvent([&actions](const host::ScriptEvent& e) { actions.apply(e); });
@@ -337,6 +363,9 @@ Command addRunCommand(CLI::App& parent) {
     app->add_flag("--trace-pickups", o->tracePickups,
                   "add the pickups, checkpoints, doors and springs to every trace line, with whether each can act")
         ->needs(trace);
+    app->add_option("--trace-fields", o->traceFields,
+                    "add every described field of every component ('all'), or of the listed component types "
+                    "('Player,Health'), to every trace line");
     app->add_option("--scale", o->scale, "enlarge the GIF and PNG by a whole factor")
         ->check(wholeNumber(1, kMaxScale))
         ->default_val(1);

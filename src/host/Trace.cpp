@@ -8,6 +8,7 @@
 #include "level/HealthPotion.h"
 #include "level/Refill.h"
 #include "level/Spring.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "player/Player.h"
@@ -16,6 +17,7 @@
 #include "solids/MovingPlatform.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -218,6 +220,100 @@ void appendPickups(std::string& out, const Scene& scene) {
     out += ']';
 }
 
+// Writes a component's described fields as JSON members while the component walks through them.
+class FieldValues final : public Describer {
+  public:
+    explicit FieldValues(std::string& out) : out_(out) {}
+
+  protected:
+    void onField(const FieldRef& f) override {
+        if (f.type == FieldType::Events) return;
+        if (any_) out_ += ',';
+        any_ = true;
+        appendJsonString(out_, f.name);
+        out_ += ':';
+        switch (f.type) {
+        case FieldType::Bool: out_ += *f.as<bool>() ? "true" : "false"; break;
+        case FieldType::Int:
+        case FieldType::Layer: appendInt(out_, *f.as<std::int32_t>()); break;
+        case FieldType::Float: appendJsonNumber(out_, *f.as<float>()); break;
+        case FieldType::Vec2: {
+            const Vec2& v = *f.as<Vec2>();
+            out_ += '[';
+            appendJsonNumber(out_, v.x);
+            out_ += ',';
+            appendJsonNumber(out_, v.y);
+            out_ += ']';
+            break;
+        }
+        case FieldType::Color: {
+            const Color& c = *f.as<Color>();
+            out_ += '[';
+            for (const float channel : {c.r, c.g, c.b, c.a}) {
+                appendJsonNumber(out_, channel);
+                out_ += ',';
+            }
+            out_.back() = ']';
+            break;
+        }
+        case FieldType::String: appendJsonString(out_, *f.as<std::string>()); break;
+        case FieldType::LayerSet: appendInt(out_, static_cast<long long>(*f.as<LayerMask>())); break;
+        case FieldType::Enum:
+        case FieldType::Object:
+        case FieldType::Component: {
+            FieldValue value;
+            f.read(value);
+            const char* name = nullptr;
+            if (f.type == FieldType::Enum && f.options.values) name = f.options.values->nameOf(value.i);
+            if (f.type == FieldType::Enum && !name) appendInt(out_, value.i);
+            else if (f.type == FieldType::Enum) appendJsonString(out_, name);
+            else if (value.object) appendJsonString(out_, value.object->name);
+            else out_ += "null";
+            break;
+        }
+        case FieldType::Events: break;
+        }
+    }
+
+  private:
+    std::string& out_;
+    bool any_ = false;
+};
+
+bool traced(const TraceOptions& options, const Component& c) {
+    if (options.allFields) return true;
+    const std::string_view type = c.typeName();
+    return std::find(options.componentTypes.begin(), options.componentTypes.end(), type) != options.componentTypes.end();
+}
+
+void appendComponents(std::string& out, const Scene& scene, const TraceOptions& options) {
+    out += ",\"components\":[";
+    bool first = true;
+    for (GameObject* o : scene.objects()) {
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            if (!traced(options, *c)) continue;
+            const std::size_t start = out.size();
+            if (!first) out += ',';
+            out += "{\"type\":";
+            appendJsonString(out, c->typeName());
+            out += ",\"name\":";
+            appendJsonString(out, o->name);
+            out += ",\"fields\":{";
+            const std::size_t fieldsAt = out.size();
+            FieldValues values(out);
+            c->describe(values);
+            if (out.size() == fieldsAt) {
+                out.resize(start); // nothing described: not listed
+                continue;
+            }
+            out += "}}";
+            first = false;
+        }
+    }
+    out += ']';
+}
+
 } // namespace
 
 void appendJsonNumber(std::string& out, float value) {
@@ -271,6 +367,7 @@ void TraceWriter::appendFrame(std::string& out) {
     appendEnemies(out, scene_);
     appendSolids(out, scene_);
     if (options_.pickups) appendPickups(out, scene_);
+    if (options_.allFields || !options_.componentTypes.empty()) appendComponents(out, scene_, options_);
 
     out += ",\"log\":[";
     const auto& lines = scene_.log().lines();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledge {
 class Scene;
@@ -24,6 +25,14 @@ struct TraceOptions {
     // in scene order with "available" (Pickable; a spring's playerCanUse). Off, the line is as
     // above, byte for byte.
     bool pickups = false;
+    // Adds "components" before "log": for every active object in scene order, each component
+    // that describes fields (all of them, or those whose type is listed in `componentTypes`) with
+    // every described field's live value:
+    //   {"type":"Player","name":"player","fields":{"MaxRun":90,"Speed":[0,-15],"animator":"player",...}}
+    // Vectors and colours are arrays, layer sets numbers, enumerations and references names (null
+    // for none); event lists are left out.
+    bool allFields = false;
+    std::vector<std::string> componentTypes;
 };
 
 class TraceWriter {

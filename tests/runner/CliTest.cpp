@@ -300,6 +300,20 @@ TEST_F(CliTest, DiffAndCompareSayWhereTwoRunsPart) {
     EXPECT_EQ(ledge({"run", "--input", path("walk.txt"), "--compare", path("a.jsonl"), "--trace", path("a.jsonl")}).status,
               1)
         << "the reference is an input: no output may replace it";
+
+    // Every described field on request; the plain trace is the same line without them.
+    ASSERT_EQ(ledge({"run", "--input", path("tuned.txt"), "--trace", path("fields.jsonl"), "--trace-fields",
+                     "Player,Health"}).status,
+              0);
+    const std::string fields = readFile(dir / "fields.jsonl");
+    EXPECT_NE(fields.find("{\"type\":\"Health\",\"name\":\"player\",\"fields\":{\"maxHealth\":3,"), std::string::npos)
+        << fields.substr(0, 2000);
+    EXPECT_EQ(fields.find("\"type\":\"Checkpoint\""), std::string::npos) << "only the listed types";
+    std::string stripped = fields;
+    for (std::size_t at; (at = stripped.find(",\"components\":[")) != std::string::npos;)
+        stripped.erase(at, stripped.find("],\"log\"", at) + 1 - at);
+    EXPECT_EQ(stripped, readFile(dir / "b.jsonl"));
+    EXPECT_EQ(ledge({"run", "--trace", path("x.jsonl"), "--trace-fields", "Plyer"}).status, 2);
 }
 
 } // namespace

@@ -23,7 +23,9 @@ TEST(TracePickups, AddOnlyTheirListToThePlainTrace) {
     host::Session plainRun(*plainLevel.scene, script);
     host::Session withRun(*withLevel.scene, script);
     host::TraceWriter plain(*plainLevel.scene);
-    host::TraceWriter with(*withLevel.scene, host::TraceOptions{.pickups = true});
+    host::TraceOptions pickups;
+    pickups.pickups = true;
+    host::TraceWriter with(*withLevel.scene, pickups);
 
     std::map<std::string, int> usedAt; // type + name -> first frame it was no longer available
     bool doorSeen = false;
