@@ -2,9 +2,13 @@
 // values they hold after the build (or the prefab's own default text) give the defaults.
 #include "content/TiledProjectExport.h"
 
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 
 #include "content/AnimationData.h"
 #include "content/FieldRegistry.h"
@@ -76,41 +80,128 @@ const std::string* prefabDefault(const PrefabDef& p, const std::string& bare, co
     return nullptr;
 }
 
+// Numbers as a designer writes them: "900" and "-160", not "9e+02" (each of a vector's parts).
+std::string plainDecimal(std::string_view text) {
+    std::string out;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        float v = 0.0f;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), v);
+        char buf[64];
+        const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        if (error == std::errc{} && end == part.data() + part.size() && std::isfinite(v) && written.ec == std::errc{})
+            out.append(buf, written.ptr);
+        else
+            out.append(part);
+        if (comma == std::string_view::npos) return out;
+        out += ',';
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// One colour per family of classes, so a map's objects read at a glance in Tiled.
+const char* familyColor(std::string_view prefab) {
+    struct Family {
+        const char* color;
+        std::initializer_list<std::string_view> members;
+    };
+    static const Family families[] = {
+        {"#3fa9f5", {"Player", "SpawnPoint"}},
+        {"#e8413c", {"WallCrawlerEnemy", "WormEnemy", "Spike"}},
+        {"#f5a623", {"PushBlock", "MovingPlatform", "MovingBlock", "FallingPlatform"}},
+        {"#8b6d4f", {"Solid", "OneWay", "Ladder", "Bumper"}},
+        {"#4caf50", {"Checkpoint", "Door", "GameManager"}},
+        {"#f8e71c", {"Spring", "Refill", "HealthPotion"}},
+    };
+    for (const Family& f : families)
+        for (std::string_view m : f.members)
+            if (m == prefab) return f.color;
+    return "#a0a0a4"; // presentation, templates and the rest
+}
+
+// One field of a prefab as the project offers it.
+struct ExportedField {
+    std::string name; // bare, or qualified when an earlier component has a field of that name
+    TiledType tiled;
+    std::string value;
+    const FieldDef* def = nullptr;
+};
+
+std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
+    ScratchContext ctx;
+    Placement at;
+    at.kind = prefab.name;
+    const Built built = prefab.build(ctx, at);
+    std::vector<ExportedField> out;
+    std::vector<std::string> seen;
+    for (const Exposed& e : built.exposed) {
+        const ComponentDef* def = findComponentDef(e.type);
+        if (!def) continue;
+        for (const FieldDef& f : def->fields) {
+            const std::string qualified = e.type + "." + f.name;
+            bool taken = false;
+            for (const std::string& s : seen) taken = taken || s == f.name;
+            const std::string name = taken ? qualified : f.name;
+            seen.push_back(name);
+            TiledType t = tiledTypeOf(f);
+            std::string value;
+            if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
+            if (const std::string* given = prefabDefault(prefab, f.name, qualified)) value = *given;
+            else if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
+            else if (f.type != FieldType::Events) value = f.get(*e.object, e.component);
+            if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
+            if (f.derived) value.clear();
+            if ((f.type == FieldType::Float || f.type == FieldType::Vec2) && !value.empty()) value = plainDecimal(value);
+            out.push_back({name, t, value, &f});
+        }
+    }
+    return out;
+}
+
 std::string objectTypesXml() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objecttypes>\n";
     for (const PrefabDef& prefab : prefabDefs()) {
-        ScratchContext ctx;
-        Placement at;
-        at.kind = prefab.name;
-        const Built built = prefab.build(ctx, at);
-        xml += " <objecttype name=\"" + xmlEscape(prefab.name) + "\" color=\"#a0a0a4\">\n";
-        std::vector<std::string> seen;
-        for (const Exposed& e : built.exposed) {
-            const ComponentDef* def = findComponentDef(e.type);
-            if (!def) continue;
-            for (const FieldDef& f : def->fields) {
-                const std::string qualified = e.type + "." + f.name;
-                bool taken = false;
-                for (const std::string& s : seen) taken = taken || s == f.name;
-                const std::string name = taken ? qualified : f.name;
-                seen.push_back(name);
-                TiledType t = tiledTypeOf(f);
-                std::string value;
-                if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
-                if (const std::string* given = prefabDefault(prefab, f.name, qualified)) value = *given;
-                else if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
-                else if (f.type != FieldType::Events) value = f.get(*e.object, e.component);
-                if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
-                if (f.derived) value.clear();
-                xml += "  <property name=\"" + xmlEscape(name) + "\" type=\"" + t.type + "\" default=\"" +
-                       xmlEscape(value) + "\"";
-                if (!t.propertyType.empty()) xml += " propertytype=\"" + xmlEscape(t.propertyType) + "\"";
-                xml += "/>\n";
-            }
+        xml += " <objecttype name=\"" + xmlEscape(prefab.name) + "\" color=\"" + familyColor(prefab.name) + "\">\n";
+        for (const ExportedField& f : exportedFields(prefab)) {
+            xml += "  <property name=\"" + xmlEscape(f.name) + "\" type=\"" + f.tiled.type + "\" default=\"" +
+                   xmlEscape(f.value) + "\"";
+            if (!f.tiled.propertyType.empty()) xml += " propertytype=\"" + xmlEscape(f.tiled.propertyType) + "\"";
+            xml += "/>\n";
         }
         xml += " </objecttype>\n";
     }
     return xml + "</objecttypes>\n";
+}
+
+// Tiled 1.8 shows a field's name, type and default but has no place for what it means: the
+// meanings go into a reference beside the project, class by class, in the object types' order.
+std::string fieldsReference() {
+    const auto cell = [](std::string_view text) {
+        std::string out;
+        for (char c : text) out += c == '|' ? std::string("\\|") : c == '\n' ? std::string(" ") : std::string(1, c);
+        return out;
+    };
+    std::string md = "# The fields of the ledge classes\n\n"
+                     "Written by `ledge export-tiled-project` with `ledge-objecttypes.xml`, which gives Tiled the same\n"
+                     "fields and defaults. A field left at its default is not saved in the map; the game applies the\n"
+                     "default itself. A name with a dot (`Health.maxHealth`) is a field of a second component of the\n"
+                     "object with the same name as an earlier one. Reference fields (type `object`) that the class\n"
+                     "sets for itself need not be set in the map.\n";
+    for (const PrefabDef& prefab : prefabDefs()) {
+        std::string about = cell(prefab.description);
+        if (!about.empty() && about[0] >= 'a' && about[0] <= 'z') about[0] = static_cast<char>(about[0] - 'a' + 'A');
+        md += "\n## " + prefab.name + "\n\n" + about + ". Placement: " + cell(prefab.placement) +
+              ".\n\n| field | type | default | meaning |\n| --- | --- | --- | --- |\n";
+        for (const ExportedField& f : exportedFields(prefab)) {
+            const std::string type = f.tiled.propertyType.empty() ? f.tiled.type : f.tiled.propertyType;
+            std::string meaning = f.def->description;
+            if (f.def->derived) meaning += meaning.empty() ? "computed from the drawing" : " (computed from the drawing)";
+            md += "| `" + cell(f.name) + "` | " + cell(type) + " | " + (f.value.empty() ? "" : "`" + cell(f.value) + "`") +
+                  " | " + cell(meaning) + " |\n";
+        }
+    }
+    return md;
 }
 
 std::string projectJson() {
@@ -163,6 +254,7 @@ TiledProjectFiles tiledProjectFiles() {
     files.project = projectJson();
     files.objectTypes = objectTypesXml();
     files.session = "{\n    \"project\": \"ledge.tiled-project\"\n}\n";
+    files.fields = fieldsReference();
     return files;
 }
 
@@ -171,8 +263,8 @@ std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::pat
     std::filesystem::create_directories(folder, ec);
     const TiledProjectFiles files = tiledProjectFiles();
     const std::vector<std::filesystem::path> paths = {folder / "ledge.tiled-project", folder / "ledge-objecttypes.xml",
-                                                      folder / "ledge.tiled-session"};
-    const std::string* texts[] = {&files.project, &files.objectTypes, &files.session};
+                                                      folder / "ledge.tiled-session", folder / "ledge-fields.md"};
+    const std::string* texts[] = {&files.project, &files.objectTypes, &files.session, &files.fields};
     // Every file is opened (and its name checked: no link, no device) and written before any is
     // put in place, so a refused or failed file leaves all of them as they were.
     std::vector<std::unique_ptr<files::AtomicFile>> opened;

@@ -8,6 +8,9 @@
 //                         default the loader applies (vectors as "x,y" strings, event lists as
 //                         strings, references as object properties)
 //   ledge.tiled-session   opens the project in the Tiled GUI
+//   ledge-fields.md       what every field of every class means (Tiled 1.8 shows none), with its
+//                         type and default
+// Numbers are plain decimals ("900", "-160"); each family of classes has its own colour.
 // Tiled saves only values that differ from these defaults; the level builder applies the same
 // defaults itself, so a map plays the same with or without the project.
 #include <filesystem>
@@ -20,12 +23,13 @@ struct TiledProjectFiles {
     std::string project;     // ledge.tiled-project
     std::string objectTypes; // ledge-objecttypes.xml
     std::string session;     // ledge.tiled-session
+    std::string fields;      // ledge-fields.md
 };
 
-// The three files' contents.
+// The files' contents.
 TiledProjectFiles tiledProjectFiles();
 
-// Writes the three files into `folder` (created if missing) and returns their paths. Throws
+// Writes the four files into `folder` (created if missing) and returns their paths. Throws
 // std::runtime_error (files::FileError) naming the file and saying why when one cannot be written;
 // each file is written atomically and never through a symbolic link.
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder);

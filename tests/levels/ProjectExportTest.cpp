@@ -39,7 +39,7 @@ std::vector<std::string> fieldTexts(const GameObject& root) {
 TEST(ProjectExport, WritesAProjectTiledCanRead) {
     ScratchFolder folder;
     const auto paths = content::exportTiledProject(folder.path());
-    ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(paths.size(), 4u);
     for (const auto& p : paths) EXPECT_TRUE(std::filesystem::exists(p)) << p;
 
     const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
@@ -62,6 +62,40 @@ TEST(ProjectExport, WritesAProjectTiledCanRead) {
     std::ifstream session(folder / "ledge.tiled-session");
     std::string text((std::istreambuf_iterator<char>(session)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"project\": \"ledge.tiled-project\""), std::string::npos);
+}
+
+// What a designer reads in Tiled: plain numbers, a colour per family of classes, and a meaning for
+// every field in the reference beside the project.
+TEST(ProjectExport, FieldsReadAsADesignerWritesThem) {
+    const content::TiledProjectFiles files = content::tiledProjectFiles();
+    EXPECT_NE(files.objectTypes.find("name=\"Gravity\" type=\"float\" default=\"900\""), std::string::npos);
+    EXPECT_NE(files.objectTypes.find("name=\"MaxFall\" type=\"float\" default=\"-160\""), std::string::npos);
+    EXPECT_EQ(files.objectTypes.find("e+"), std::string::npos);
+    const auto colorOf = [&](const std::string& type) {
+        const std::size_t at = files.objectTypes.find("<objecttype name=\"" + type + "\" color=\"");
+        return at == std::string::npos ? std::string() : files.objectTypes.substr(at + type.size() + 27, 7);
+    };
+    EXPECT_EQ(colorOf("WormEnemy"), colorOf("WallCrawlerEnemy"));
+    EXPECT_NE(colorOf("WormEnemy"), colorOf("Player"));
+    EXPECT_NE(colorOf("Spring"), colorOf("MovingPlatform"));
+
+    ScratchFolder folder;
+    content::exportTiledProject(folder.path());
+    const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
+    const std::string& reference = files.fields;
+    for (const content::PrefabDef& prefab : content::prefabDefs()) {
+        const std::size_t section = reference.find("\n## " + prefab.name + "\n");
+        ASSERT_NE(section, std::string::npos) << prefab.name;
+        const std::size_t next = reference.find("\n## ", section + 1);
+        const std::string part = reference.substr(section, next - section);
+        for (const content::Property& p : project.findObjectType(prefab.name)->defaults) {
+            const std::size_t row = part.find("| `" + p.name + "` |");
+            ASSERT_NE(row, std::string::npos) << prefab.name << "." << p.name;
+            const std::string line = part.substr(row, part.find('\n', row) - row);
+            EXPECT_NE(line.substr(line.size() - 3), "|  |") << "no meaning for " << prefab.name << "." << p.name;
+            EXPECT_NE(line.back(), ' ');
+        }
+    }
 }
 
 TEST(ProjectExport, SpelledOutDefaultsBuildTheSameObjects) {

@@ -250,7 +250,7 @@ TEST_F(CommandSafetyTest, ExportTiledProject) {
     fs::create_directories(dir / "piped");
     ASSERT_EQ(::mkfifo((dir / "piped" / "ledge.tiled-session").c_str(), 0644), 0);
     const std::set<std::string> project = {"project", "project/ledge.tiled-project", "project/ledge-objecttypes.xml",
-                                           "project/ledge.tiled-session"};
+                                           "project/ledge.tiled-session", "project/ledge-fields.md"};
     const Case cases[] = {
         {{"export-tiled-project", ""}, 2, "DIR: needs a folder name (got an empty one)"},
         {{"export-tiled-project", "kept.txt"}, 1, "kept.txt: is not a folder"},
