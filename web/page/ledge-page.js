@@ -1,11 +1,13 @@
-// The page around the game: starts ledge.js with the level named in the address (?level=NAME),
+// The page around the game: starts ledge.js on the title, or on the level named in the address
+// (?level=NAME),
 // draws nothing itself (the C++ side puts each frame into #screen), and turns touches on the
 // on-screen controls into calls of the exported input functions. Each finger is tracked by its
 // pointerId, so a thumb can hold a direction while the other taps jump.
 //
 // window.ledge is the page's interface for people and tests:
 //   ledge.ready            true once the game runs
-//   ledge.state()          {level, frame, x, y, state, onGround, traceHash, paused, replaying,
+//   ledge.state()          {level, frame, x, y, state, onGround, traceHash, paused, screen (title,
+//                           levels, playing, paused, end), sound (audio started), replaying,
 //                           replayDone, held, error}
 //   ledge.replay(script, stepsPerFrame)   plays an input script ('' for the level's demo)
 //   ledge.firstFrameAt     performance.now() when the game drew its first frame (null before)
@@ -14,7 +16,7 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
-  const level = params.get('level') || 'tour';
+  const level = params.get('level') || ''; // none: the title
 
   // host::Button numbers, in the order of src/host/FrameInput.h.
   const BUTTONS = { left: 0, right: 1, up: 2, down: 3, jump: 4, dash: 5, shoot: 6, roar: 7, leap: 8, restart: 9 };
@@ -243,6 +245,19 @@
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline play:', error.message));
   }
+
+  // The pause control, and taps on the picture (a menu's rows), in the view's 320 x 180 pixels.
+  document.getElementById('button-pause').addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    whenReady(() => Module._ledge_toggle_pause());
+  });
+  const screen = document.getElementById('screen');
+  screen.addEventListener('pointerdown', (event) => {
+    const box = screen.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * 320 / box.width);
+    const y = Math.floor((event.clientY - box.top) * 180 / box.height);
+    whenReady(() => Module._ledge_menu_tap(x, y));
+  });
 
   // No long-press menu, no double-tap zoom, no text selection on the controls.
   document.addEventListener('contextmenu', (event) => event.preventDefault());

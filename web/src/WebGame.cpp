@@ -5,14 +5,88 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <utility>
 
 namespace ledge::web {
 
-WebGame::WebGame(const std::string& name) : frame_(render::kViewWidth, render::kViewHeight, render::kBlack) {
+namespace {
+
+// The restart from the last checkpoint is the game's restart button, pressed by the menu as a
+// source of its own, so a recording replays it.
+constexpr host::LiveInput::Source kMenuRestart = 0x3000'0001;
+
+std::optional<std::size_t> listIndex(const host::Menus& menus, const std::string& name) {
+    const auto& levels = menus.levels();
+    const auto it = std::find(levels.begin(), levels.end(), name);
+    if (it == levels.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - levels.begin());
+}
+
+host::Menus openMenus() {
+    const std::string saved = loadStoredProgress();
+    host::ProgressRead read;
+    if (!saved.empty()) read = host::readProgress(saved, "the saved progress");
+    if (!read.problem.empty()) emscripten_log(EM_LOG_WARN, "%s", read.problem.c_str());
+    host::Menus menus(content::builtinLevels(), std::move(read.progress), false);
+    menus.setMessage(read.problem);
+    return menus;
+}
+
+} // namespace
+
+WebGame::WebGame(const std::string& name)
+    : frame_(render::kViewWidth, render::kViewHeight, render::kBlack), menus_(openMenus()) {
+    audio_.apply(menus_.settings());
+    if (name.empty()) {
+        showTitle();
+        return;
+    }
+    menus_.playing(listIndex(menus_, name), false);
     load(name, nullptr, {});
+}
+
+void WebGame::showTitle() {
+    // The first level, as it starts, behind the title and the list.
+    if (!menus_.levels().empty()) load(menus_.levels().front(), nullptr, {});
+}
+
+void WebGame::handleMenu(const host::MenuRequest& request) {
+    using Kind = host::MenuRequest::Kind;
+    switch (request.kind) {
+    case Kind::None:
+    case Kind::Resume:
+    case Kind::Quit: break;
+    case Kind::Play:
+        if (!load(menus_.levels()[request.level], nullptr, {})) showTitle();
+        break;
+    case Kind::RestartFromCheckpoint:
+        input_.hold(kMenuRestart, host::Button::Restart);
+        input_.letGo(kMenuRestart, host::Button::Restart);
+        break;
+    case Kind::RestartLevel: load(levelName_, nullptr, {}); break;
+    case Kind::ShowTitle: showTitle(); break;
+    }
+    // The time spent in a menu is not owed to the logic.
+    clock_.restart();
+    saveProgress();
+}
+
+void WebGame::saveProgress() {
+    audio_.apply(menus_.settings());
+    if (menus_.takeSaveRequest()) storeProgress(host::writeProgress(menus_.progress()));
+}
+
+bool WebGame::menuKey(host::MenuKey key) {
+    if (!menus_.inMenu()) return false;
+    handleMenu(menus_.press(key));
+    return true;
+}
+
+void WebGame::tap(int x, int y) {
+    if (menus_.inMenu()) handleMenu(menus_.tap(x, y));
 }
 
 void WebGame::setError(std::string text) {
@@ -44,7 +118,11 @@ bool WebGame::load(const std::string& name, std::shared_ptr<content::FileSource>
 
 void WebGame::frame(double nowMs) {
     int steps = 0;
-    if (!paused_ && played_) steps = cursor_ && stepsPerFrame_ > 0 ? stepsPerFrame_ : clock_.advance(nowMs / 1000.0);
+    if (menus_.inMenu() && !cursor_) {
+        handleMenu(menus_.navigate(input_.held()));
+        input_.consume(); // presses made in a menu are not the game's
+    }
+    if (!paused_ && played_ && (!menus_.inMenu() || cursor_)) steps = cursor_ && stepsPerFrame_ > 0 ? stepsPerFrame_ : clock_.advance(nowMs / 1000.0);
     for (int i = 0; i < steps && played_ && !paused_; ++i) step();
     if (played_) {
         try {
@@ -55,11 +133,12 @@ void WebGame::frame(double nowMs) {
         }
     }
     if (!played_) frame_.clear(render::kBlack);
+    if (menus_.inMenu()) render::drawMenu(frame_, menus_.page());
     presentFrame(frame_);
 }
 
 void WebGame::step() {
-    host::FrameInput held = input_.consume();
+    host::FrameInput held = menus_.playInput(input_.consume());
     if (cursor_) {
         held = cursor_->at(played_->run.frame());
         if (cursor_->finished(played_->run.frame())) {
@@ -72,6 +151,8 @@ void WebGame::step() {
         }
     }
     played_->run.step(held);
+    // Heard after the step, from outside: the game plays the same with sound or without.
+    for (const host::Sound sound : played_->observer.observe()) audio_.play(sound);
     followDoors();
 }
 
@@ -80,14 +161,22 @@ void WebGame::followDoors() {
     if (session.doorsReached() == doorsSeen_) return;
     doorsSeen_ = session.doorsReached();
     // A replay plays one level to its end, as the headless runner does: doors do not lead on.
-    if (cursor_ || played_->level.nextLevel.empty()) return;
-    const std::shared_ptr<content::FileSource> files = played_->level.files;
+    if (cursor_) return;
     const std::string next = played_->level.nextLevel;
-    load(next, files, next);
+    menus_.levelFinished(played_->run.frame(), session.deaths(), next.empty());
+    saveProgress();
+    if (menus_.inMenu() || next.empty()) return; // the end screen
+    const std::shared_ptr<content::FileSource> files = played_->level.files;
+    if (load(next, files, next)) menus_.playing(listIndex(menus_, levelName_), true);
 }
 
 void WebGame::togglePause() {
-    paused_ = !paused_;
+    if (paused_) {
+        // A finished replay stays on its last frame until the control lets it go.
+        paused_ = false;
+    } else {
+        handleMenu(menus_.press(host::MenuKey::Pause));
+    }
     clock_.restart();
 }
 
@@ -101,6 +190,7 @@ std::int64_t WebGame::replay(const std::string& script, int stepsPerFrame) {
         return -1;
     }
     if (!load(levelName_, nullptr, {})) return -1;
+    menus_.playing(listIndex(menus_, levelName_), false);
     script_ = std::move(parsed);
     cursor_.emplace(*script_);
     stepsPerFrame_ = stepsPerFrame;
@@ -130,7 +220,12 @@ const std::string& WebGame::stateJson() {
     state_ += ",\"traceHash\":";
     host::appendJsonString(state_, played_ ? played_->run.traceHash().hex() : std::string());
     state_ += ",\"paused\":";
-    state_ += paused_ ? "true" : "false";
+    state_ += paused_ || menus_.screen() == host::Screen::Paused ? "true" : "false";
+    state_ += ",\"screen\":";
+    static constexpr const char* kScreens[] = {"title", "levels", "playing", "paused", "end"};
+    host::appendJsonString(state_, kScreens[static_cast<int>(menus_.screen())]);
+    state_ += ",\"sound\":";
+    state_ += audio_.ready() ? "true" : "false";
     state_ += ",\"replaying\":";
     state_ += cursor_ ? "true" : "false";
     state_ += ",\"replayDone\":";

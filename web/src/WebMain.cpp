@@ -1,5 +1,5 @@
 // The browser front end: the page loads ledge.js, which runs main() with the level named in the
-// page's address (?level=NAME, default "tour"). Keys come through emscripten's html5 callbacks;
+// page's address (?level=NAME; none: the title). Keys come through emscripten's html5 callbacks;
 // the touch controls are the page's (ledge-page.js), which calls the exported functions below.
 #include "WebGame.h"
 #include "host/InputMapping.h"
@@ -30,6 +30,8 @@ EM_BOOL frame(double time, void*) {
 bool commandKey(const std::string& code) {
     if (code == "KeyP" || code == "Escape") game->togglePause();
     else if (code == "F3") game->toggleDebug();
+    else if (code == "Enter" || code == "NumpadEnter") return game->menuKey(ledge::host::MenuKey::Confirm);
+    else if (code == "Backspace") return game->menuKey(ledge::host::MenuKey::Back);
     else return false;
     return true;
 }
@@ -92,8 +94,19 @@ EMSCRIPTEN_KEEPALIVE void ledge_release_all() {
     if (game) game->input().releaseAll();
 }
 
+// The pause control: the pause menu while playing; in a menu, back (from the pause menu: resume).
 EMSCRIPTEN_KEEPALIVE void ledge_toggle_pause() {
     if (game) game->togglePause();
+}
+
+// A tap on the game's picture at (x, y) in view pixels (0..319, 0..179): a menu's row.
+EMSCRIPTEN_KEEPALIVE void ledge_menu_tap(int x, int y) {
+    if (game) game->tap(x, y);
+}
+
+// The page made its audio context in a touch or key handler: sounds can be made now.
+EMSCRIPTEN_KEEPALIVE void ledge_audio_unlocked() {
+    if (game) game->audio().unlocked();
 }
 
 // The page's restart control: a tap of the Restart button, so it is recorded like any input.
@@ -114,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE const char* ledge_state() { return game ? game->stateJson()
 } // extern "C"
 
 int main(int argc, char** argv) {
-    game = std::make_unique<ledge::web::WebGame>(argc > 1 && argv[1][0] ? argv[1] : "tour");
+    game = std::make_unique<ledge::web::WebGame>(argc > 1 ? argv[1] : "");
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);

@@ -58,7 +58,7 @@ after(async () => {
 
 // A fresh phone page with the game running; every animation frame's state is kept in
 // window.timeline, so short states (a dash) are not missed between two looks.
-async function openPhonePage(query = '', device = PHONE) {
+async function openPhonePage(query = '?level=tour', device = PHONE) {
   const context = await browser.newContext(device);
   const page = await context.newPage();
   const errors = [];
@@ -392,4 +392,44 @@ test('a new build replaces the cached one', async () => {
     await local.close();
     fs.rmSync(copy, { recursive: true, force: true });
   }
+});
+
+// Without ?level= the page opens on the title (the menus of src/host/Menus.h, drawn into the
+// picture). Taps on the picture choose rows; the corner button pauses and resumes by touch. The
+// first touch also starts Web Audio.
+test('the title, the level list and the pause button work by touch alone', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.ledge && window.ledge.ready && window.ledge.state().screen === 'title');
+  // A point of the view (320 x 180) in page pixels.
+  const canvas = await page.locator('#screen').boundingBox();
+  const at = (x, y) => ({ x: canvas.x + (x * canvas.width) / 320, y: canvas.y + (y * canvas.height) / 180 });
+  // Rows as src/render/MenuPage.cpp lays them out: on the title the first row (Play) starts at
+  // y 42, on the list (a heading, no title) at y 18; rows are 12 pixels high.
+  let p = at(160, 47);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForFunction(() => window.ledge.state().screen === 'levels');
+  assert.equal((await state(page)).sound, true, 'the first touch starts the audio');
+  p = at(160, 23);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForFunction(() => window.ledge.state().screen === 'playing' && window.ledge.state().frame > 10);
+  const first = await state(page);
+
+  const pause = await centreOf(page, '#button-pause');
+  const pad = await centreOf(page, '#pad');
+  const jump = await centreOf(page, '#button-jump');
+  assert.ok(pause.y + pause.r < pad.y - pad.r && pause.y + pause.r < jump.y - jump.r, 'the pause button is clear of the controls');
+  await page.touchscreen.tap(pause.x, pause.y);
+  await page.waitForFunction(() => window.ledge.state().screen === 'paused');
+  const paused = await state(page);
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).frame, paused.frame, 'nothing steps while paused');
+  await page.touchscreen.tap(pause.x, pause.y);
+  await page.waitForFunction((f) => window.ledge.state().screen === 'playing' && window.ledge.state().frame > f, paused.frame);
+  assert.equal((await state(page)).level, first.level);
+  assert.deepEqual(errors, []);
+  await context.close();
 });
