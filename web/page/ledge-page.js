@@ -251,7 +251,6 @@
     event.preventDefault();
     whenReady(() => Module._ledge_toggle_pause());
   });
-  const screen = document.getElementById('screen');
   screen.addEventListener('pointerdown', (event) => {
     const box = screen.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * 320 / box.width);
