@@ -67,8 +67,8 @@ def dash():
     floor = 16
     walls_and_sky(m, floor)
     ground(m, 0, 14, floor)
-    ground(m, 20, 30, floor)
-    pit(m, 14, 20, floor + 3)                   # six tiles: a jump and a dash
+    ground(m, 19, 30, floor)
+    pit(m, 14, 19, floor + 3)                   # five tiles: a jump and a dash
     checkpoint(m, 22, floor)
     ground(m, 30, 40, floor - 3)                # three tiles up: a jump and a dash up
     checkpoint(m, 33, floor - 3)
@@ -176,8 +176,8 @@ def summit():
     ground(m, 0, 4, floor)
     chimney(m, 8, floor, 9, 20)
     checkpoint(m, 13, plateau)
-    ground(m, 26, 34, plateau)
-    pit(m, 20, 26, floor)                        # six tiles: a jump and a dash
+    ground(m, 25, 34, plateau)
+    pit(m, 20, 25, floor)                        # five tiles: a jump and a dash
     m.fill(33, shelf - 2, 34, plateau, "H")
     ground(m, 34, 44, shelf)
     checkpoint(m, 36, shelf)
