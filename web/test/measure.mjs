@@ -1,7 +1,8 @@
 // The page's figures for web/README.md, measured in headless Chromium (Debian's, through
 // playwright-core): what a first visit transfers, when the first frame is drawn on a local server
 // and on emulated slow 4G, with and without compression, the start offline after one visit, and
-// the frame pacing over 10 s of play.
+// the frame pacing over 10 s of play. First visits open the page's plain address (what a player
+// opens first); the pacing and the picture play the tour.
 //   node test/measure.mjs [SERVED_FOLDER] [--portrait FILE.png]     (default folder: build/web)
 // --portrait also saves a picture of the page on a phone held upright (docs/web-portrait.png).
 import path from 'node:path';
@@ -73,12 +74,12 @@ for (const compressed of [true, false]) {
   await server.close();
 }
 
-// Pacing: 10 s of running right (then into whatever is there), counted by the game's clock.
+// Pacing: 10 s of the tour, running right (then into whatever is there), counted by the game's clock.
 {
   const server = await serve(webDir);
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(server.url + '?level=tour');
   await page.waitForFunction(() => window.ledge && window.ledge.ready && window.ledge.state().frame > 0);
   await page.keyboard.down('ArrowRight');
   report.pacing = await page.evaluate(() => new Promise((done) => {
@@ -105,7 +106,7 @@ if (portraitFile) {
   const server = await serve(webDir);
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(server.url + '?level=tour');
   await page.waitForFunction(() => window.ledge && window.ledge.ready && window.ledge.state().frame > 30);
   await page.screenshot({ path: portraitFile });
   await context.close();
