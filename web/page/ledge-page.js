@@ -78,7 +78,9 @@
     // The type is set here, so a server that does not know .wasm does not stop streaming compilation.
     return new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
   });
-  wasmDownload.catch(failLoading);
+  // Compiling needs no imports: it starts with the first bytes, before ledge.js has arrived.
+  const wasmModule = wasmDownload.then((response) => WebAssembly.compileStreaming(response));
+  wasmModule.catch(failLoading);
 
   // The first frame the game draws ends the loading screen.
   const screen = document.getElementById('screen');
@@ -98,9 +100,8 @@
     printErr: (text) => console.error(text),
     onRuntimeInitialized() { ledge.ready = true; },
     instantiateWasm(imports, receive) {
-      wasmDownload
-        .then((response) => WebAssembly.instantiateStreaming(response, imports))
-        .then((result) => receive(result.instance, result.module))
+      wasmModule
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
         .catch(failLoading);
       return {};
     },
