@@ -126,6 +126,7 @@ struct ExportedField {
     TiledType tiled;
     std::string value;
     const FieldDef* def = nullptr;
+    bool wiring = false; // a reference the prefab sets for itself: kept out of the object types
 };
 
 std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
@@ -145,6 +146,8 @@ std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
             const std::string name = taken ? qualified : f.name;
             seen.push_back(name);
             TiledType t = tiledTypeOf(f);
+            const bool reference = f.type == FieldType::Object || f.type == FieldType::Component;
+            const bool wiring = reference && !f.get(*e.object, e.component).empty();
             std::string value;
             if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
             if (const std::string* given = prefabDefault(prefab, f.name, qualified)) value = *given;
@@ -153,7 +156,7 @@ std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
             if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
             if (f.derived) value.clear();
             if ((f.type == FieldType::Float || f.type == FieldType::Vec2) && !value.empty()) value = plainDecimal(value);
-            out.push_back({name, t, value, &f});
+            out.push_back({name, t, value, &f, wiring});
         }
     }
     return out;
@@ -164,6 +167,7 @@ std::string objectTypesXml() {
     for (const PrefabDef& prefab : prefabDefs()) {
         xml += " <objecttype name=\"" + xmlEscape(prefab.name) + "\" color=\"" + familyColor(prefab.name) + "\">\n";
         for (const ExportedField& f : exportedFields(prefab)) {
+            if (f.wiring) continue;
             xml += "  <property name=\"" + xmlEscape(f.name) + "\" type=\"" + f.tiled.type + "\" default=\"" +
                    xmlEscape(f.value) + "\"";
             if (!f.tiled.propertyType.empty()) xml += " propertytype=\"" + xmlEscape(f.tiled.propertyType) + "\"";
@@ -186,20 +190,29 @@ std::string fieldsReference() {
                      "Written by `ledge export-tiled-project` with `ledge-objecttypes.xml`, which gives Tiled the same\n"
                      "fields and defaults. A field left at its default is not saved in the map; the game applies the\n"
                      "default itself. A name with a dot (`Health.maxHealth`) is a field of a second component of the\n"
-                     "object with the same name as an earlier one. Reference fields (type `object`) that the class\n"
-                     "sets for itself need not be set in the map.\n";
+                     "object with the same name as an earlier one. References that a class sets for itself (its\n"
+                     "sprite, colliders, particles) are listed apart as advanced and left out of the object types.\n";
     for (const PrefabDef& prefab : prefabDefs()) {
         std::string about = cell(prefab.description);
         if (!about.empty() && about[0] >= 'a' && about[0] <= 'z') about[0] = static_cast<char>(about[0] - 'a' + 'A');
         md += "\n## " + prefab.name + "\n\n" + about + ". Placement: " + cell(prefab.placement) +
               ".\n\n| field | type | default | meaning |\n| --- | --- | --- | --- |\n";
-        for (const ExportedField& f : exportedFields(prefab)) {
+        const std::vector<ExportedField> fields = exportedFields(prefab);
+        std::string advanced;
+        for (const ExportedField& f : fields) {
+            if (f.wiring) {
+                advanced += (advanced.empty() ? "" : ", ") + ("`" + cell(f.name) + "`");
+                continue;
+            }
             const std::string type = f.tiled.propertyType.empty() ? f.tiled.type : f.tiled.propertyType;
             std::string meaning = f.def->description;
             if (f.def->derived) meaning += meaning.empty() ? "computed from the drawing" : " (computed from the drawing)";
             md += "| `" + cell(f.name) + "` | " + cell(type) + " | " + (f.value.empty() ? "" : "`" + cell(f.value) + "`") +
                   " | " + cell(meaning) + " |\n";
         }
+        if (!advanced.empty())
+            md += "\nAdvanced, set by the class for itself and left out of the object type (a map may still set "
+                  "them as properties of these names): " + advanced + ".\n";
     }
     return md;
 }

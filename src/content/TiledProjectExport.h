@@ -10,7 +10,8 @@
 //   ledge.tiled-session   opens the project in the Tiled GUI
 //   ledge-fields.md       what every field of every class means (Tiled 1.8 shows none), with its
 //                         type and default
-// Numbers are plain decimals ("900", "-160"); each family of classes has its own colour.
+// Numbers are plain decimals ("900", "-160"); each family of classes has its own colour; the
+// references a prefab sets for itself are left out of the object types (advanced, in the reference).
 // Tiled saves only values that differ from these defaults; the level builder applies the same
 // defaults itself, so a map plays the same with or without the project.
 #include <filesystem>

@@ -83,6 +83,13 @@ TEST(ProjectExport, FieldsReadAsADesignerWritesThem) {
     content::exportTiledProject(folder.path());
     const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
     const std::string& reference = files.fields;
+    // The player's own wiring is out of view, and listed as advanced; what a map re-aims stays.
+    const content::ObjectType& player = *project.findObjectType("Player");
+    for (const char* wiring : {"SpriteHolder", "myNormalCollider", "animator", "DustParticle"}) {
+        EXPECT_EQ(content::findProperty(player.defaults, wiring), nullptr) << wiring;
+        EXPECT_NE(reference.find(std::string("`") + wiring + "`"), std::string::npos) << wiring;
+    }
+    EXPECT_NE(content::findProperty(project.findObjectType("GameManager")->defaults, "LevelSpawnPoint"), nullptr);
     for (const content::PrefabDef& prefab : content::prefabDefs()) {
         const std::size_t section = reference.find("\n## " + prefab.name + "\n");
         ASSERT_NE(section, std::string::npos) << prefab.name;
