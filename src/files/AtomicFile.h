@@ -53,8 +53,9 @@ class AtomicFile {
 // Writes `bytes` as the whole file at `path`, atomically (see AtomicFile); throws FileError.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Makes SIGINT, SIGTERM and SIGHUP remove every unfinished AtomicFile's temporary file, then end
-// the program with status 128 + the signal's number (130, 143, 129). For programs that leave
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of stdout that went away) remove every
+// unfinished AtomicFile's temporary file, then end the program with status 128 + the signal's
+// number (130, 143, 129, 141). For programs that leave
 // their signals to the default action (command-line tools); a window that handles them itself
 // does not call it.
 void removeTemporariesOnSignals();

@@ -141,7 +141,8 @@ TEST(AtomicFileTest, AFailedWriteSaysWhyAtOnceAndLeavesTheTargetAsItWas) {
 
 TEST(AtomicFileTest, ASignalRemovesTheTemporaryFilesAndEndsWithItsStatus) {
     test::ScratchFolder dir;
-    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129},
+                                         std::pair{SIGPIPE, 141}}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
