@@ -27,7 +27,6 @@
 #include "render/GifWriter.h"
 #include "render/MappedBlit.h"
 #include "render/Png.h"
-#include "render/RenderError.h"
 #include "render/SceneRenderer.h"
 
 #include <CLI/CLI.hpp>
