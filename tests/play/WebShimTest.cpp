@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +111,27 @@ TEST(WebShimTest, FloatParsingMatchesFromChars) {
                 EXPECT_TRUE(have == want || (std::isnan(have) && std::isnan(want))) << text;
             }
         }
+    }
+}
+
+TEST(WebShimTest, FixedFloatTextMatchesToChars) {
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -2.5f, 0.1f, 1e-5f, 1.5e-7f, 123456.78f, 9999999.0f, 16777215.0f,
+                                 16777216.0f, 16777217.0f, 1e20f, -3.4028235e38f, 1.17549435e-38f, 1e-45f};
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (const float v : values) {
+        char want[128];
+        char have[128];
+        const auto w = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed);
+        const auto h = ledge::web::toCharsFixed(have, have + sizeof have, v);
+        ASSERT_EQ(w.ec, std::errc{});
+        ASSERT_EQ(h.ec, std::errc{}) << std::string(want, w.ptr);
+        EXPECT_EQ(std::string(have, h.ptr), std::string(want, w.ptr));
     }
 }
 

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -73,6 +75,43 @@ std::from_chars_result fromCharsFloating(const char* first, const char* last, T&
     return {first + length, std::errc{}};
 }
 
+// std::to_chars(first, last, value, chars_format::fixed) for a float: the shortest digits that
+// read back as `value`, written without an exponent. Past 2^24 every float is a whole number and
+// the closest text of that length is its exact value, which %.0f writes.
+inline std::to_chars_result toCharsFixed(char* first, char* last, float value) {
+    char text[64];
+    std::size_t length = 0;
+    if (std::isfinite(value) && std::fabs(value) >= 16777216.0f) {
+        const int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+        length = n > 0 ? static_cast<std::size_t>(n) : 0;
+    } else {
+        const auto shortest = ::ledge::host::toCharsShortest(text, text + sizeof text, value);
+        if (shortest.ec != std::errc{}) return {last, std::errc::value_too_large};
+        const std::string_view s(text, static_cast<std::size_t>(shortest.ptr - text));
+        const std::size_t e = s.find('e');
+        if (std::isfinite(value) && e != std::string_view::npos) {
+            // d[.ddd]e±XX: the digits, and where the point goes among them.
+            const bool negative = s[0] == '-';
+            std::string digits;
+            for (const char c : s.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+                if (c != '.') digits += c;
+            const int point = 1 + std::atoi(std::string(s.substr(e + 1)).c_str());
+            std::string fixed = negative ? "-" : "";
+            if (point <= 0) fixed += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+            else if (static_cast<std::size_t>(point) >= digits.size())
+                fixed += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+            else fixed += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+            length = fixed.size() < sizeof text ? fixed.size() : 0;
+            fixed.copy(text, length);
+        } else {
+            length = s.size();
+        }
+    }
+    if (length == 0 || static_cast<std::size_t>(last - first) < length) return {last, std::errc::value_too_large};
+    for (std::size_t i = 0; i < length; ++i) first[i] = text[i];
+    return {first + length, std::errc{}};
+}
+
 } // namespace ledge::web
 
 namespace std {
@@ -85,6 +124,11 @@ to_chars_result ledge_to_chars(char* first, char* last, T value) {
 template <class T>
 to_chars_result ledge_to_chars(char* first, char* last, T value, int base) {
     return to_chars(first, last, value, base);
+}
+// Floats in fixed notation only; other formats report value_too_large rather than guess.
+inline to_chars_result ledge_to_chars(char* first, char* last, float value, chars_format format) {
+    if (format == chars_format::fixed) return ::ledge::web::toCharsFixed(first, last, value);
+    return {last, errc::value_too_large};
 }
 template <class T>
 from_chars_result ledge_from_chars(const char* first, const char* last, T& value) {
