@@ -7,6 +7,11 @@
 
 namespace ledge {
 
+const EnumInfo& HitBoxManager::hitBoxNames() {
+    static const EnumInfo names{"HitBoxManager.hitBoxes", {{"AttackHitBox", 0}, {"clear", 1}}};
+    return names;
+}
+
 namespace {
 enum LogOnce : unsigned { kNoAttackShape = 0 };
 }
@@ -21,24 +26,6 @@ void HitBoxManager::activate() {
     live.isTrigger = true;
     live.setPathCount(0);
     localCollider = &live;
-}
-
-void HitBoxManager::remapRefs(const CloneMap& map) {
-    attack1.remap(map);
-    owner.remap(map);
-    for (Ref<PolygonCollider>& c : colliders)
-        c.remap(map);
-    localCollider.remap(map);
-}
-
-bool HitBoxManager::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "setHitBox")
-        setHitBox(static_cast<hitBoxes>(arg.i));
-    else if (operation == "ClearHitBox")
-        ClearHitBox();
-    else
-        return false;
-    return true;
 }
 
 void HitBoxManager::setHitBox(hitBoxes val) {

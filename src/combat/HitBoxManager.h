@@ -9,6 +9,7 @@
 #include "combat/Health.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 
 namespace ledge {
@@ -24,10 +25,19 @@ class HitBoxManager : public Component {
     Ref<Health> owner;            // the owner's health, never hit; found on activation if not set
 
     void activate() override;
-    void remapRefs(const CloneMap& map) override;
+    void describe(Describer& d) override {
+        d.about("the melee hit box the attack animation switches");
+        d.field("attack1", attack1, "object whose polygon is the attack shape", Opt().isRequired());
+        d.field("owner", owner, "the owner's health, never hit (else the object's own)");
+        d.reference("colliders", colliders);
+        d.reference("localCollider", localCollider);
+        d.reference("healthsDamaged", healthsDamaged);
+        d.operation("setHitBox", *this, &HitBoxManager::setHitBox, "switches the live area on (AttackHitBox) or off",
+                    &hitBoxNames());
+        d.operation("ClearHitBox", *this, &HitBoxManager::ClearHitBox, "switches the live area off");
+    }
+    static const EnumInfo& hitBoxNames();
     void triggerEnter(Collider& other) override;
-    // "setHitBox" (integer argument: the hitBoxes value) and "ClearHitBox".
-    bool call(std::string_view operation, const EventArg& arg) override;
 
     // Starts a new swing with the shape `val`, or switches the live area off for any other value.
     void setHitBox(hitBoxes val);

@@ -31,19 +31,6 @@ void Projectile::activate() {
     findLevelBounds();
 }
 
-void Projectile::remapRefs(const CloneMap& map) {
-    owner.remap(map);
-    rb2D.remap(map);
-    for (Ref<Health>& h : healthsDamaged)
-        h.remap(map);
-}
-
-bool Projectile::call(std::string_view operation, const EventArg&) {
-    if (operation != "DestroyMe") return false;
-    DestroyMe();
-    return true;
-}
-
 void Projectile::DestroyMe() {
     gameObject().destroy();
 }

@@ -9,6 +9,7 @@
 #include "combat/Health.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Layers.h"
 #include "platform/Ref.h"
 #include "platform/Rigidbody.h"
@@ -30,9 +31,18 @@ class Projectile : public Component {
     void activate() override;
     void frameStep(float dt) override;
     void triggerEnter(Collider& other) override;
-    void remapRefs(const CloneMap& map) override;
-    // "DestroyMe".
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("a shot that flies and hurts what it meets");
+        d.field("Speed", Speed, "units per frame (not per second); the spawner mirrors x for a shooter facing left");
+        d.field("DamageOnHit", DamageOnHit, "damage dealt to a target, hit points (0 or more)", Opt().atLeast(0));
+        d.field("solid_layer", solid_layer, "its highest layer stops the shot");
+        d.field("OutOfBoundsMargin", OutOfBoundsMargin, "how far past the tiles a shot may fly, units (0 or more)",
+                Opt().atLeast(0));
+        d.reference("owner", owner);
+        d.reference("rb2D", rb2D);
+        d.reference("healthsDamaged", healthsDamaged);
+        d.operation("DestroyMe", *this, &Projectile::DestroyMe, "removes the shot");
+    }
 
     void DestroyMe();
 

@@ -15,18 +15,6 @@ void ProjectileSpawner::create() {
     if (!owner) log("This projectileSpawner has no owner/health attached to it");
 }
 
-void ProjectileSpawner::remapRefs(const CloneMap& map) {
-    owner.remap(map);
-    projectile.remap(map);
-    gunBarrel.remap(map);
-}
-
-bool ProjectileSpawner::call(std::string_view operation, const EventArg&) {
-    if (operation != "InstantiateProjectile") return false;
-    InstantiateProjectile();
-    return true;
-}
-
 Projectile* ProjectileSpawner::InstantiateProjectile() {
     const Projectile* pattern = projectile.get();
     const GameObject* barrel = gunBarrel.get();

@@ -7,6 +7,7 @@
 #include "combat/Health.h"
 #include "combat/Projectile.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -21,9 +22,13 @@ class ProjectileSpawner : public Component {
     Ref<GameObject> gunBarrel;  // where shots appear (level data)
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
-    // "InstantiateProjectile".
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("fires a projectile template on its animation's request");
+        d.field("projectile", projectile, "template of the shot", Opt().isRequired().toTemplate());
+        d.field("gunBarrel", gunBarrel, "where shots appear", Opt().isRequired());
+        d.field("owner", owner, "the shooter's health, never hit (else the object's own)");
+        d.operation("InstantiateProjectile", *this, &ProjectileSpawner::InstantiateProjectile, "fires one shot");
+    }
 
     // Fires one shot; returns it, or nullptr when a reference it needs is missing.
     Projectile* InstantiateProjectile();

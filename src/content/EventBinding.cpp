@@ -8,13 +8,11 @@
 
 namespace ledge::content {
 
-bool ObjectCommands::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "Destroy") gameObject().destroy();
-    else if (operation == "DestroyAfter") scene().callLater(*this, "Destroy", arg.f);
-    else if (operation == "SetActive") gameObject().setActive(arg.i != 0);
-    else return false;
-    return true;
-}
+void ObjectCommands::Destroy() { gameObject().destroy(); }
+
+void ObjectCommands::DestroyAfter(float seconds) { scene().callLater(*this, "Destroy", seconds); }
+
+void ObjectCommands::SetActive(int active) { gameObject().setActive(active != 0); }
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 #include "content/FieldRegistry.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/EventList.h"
 
 namespace ledge::content {
@@ -34,8 +35,15 @@ std::optional<EventList> parseEventList(std::string_view text, const ValueContex
 class ObjectCommands : public Component {
 public:
     LEDGE_COMPONENT(ObjectCommands)
-    // "Destroy", "DestroyAfter" (float seconds), "SetActive" (int: 0 or 1).
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("the scene object itself");
+        d.operation("Destroy", *this, &ObjectCommands::Destroy, "destroys the object at the end of the frame");
+        d.operation("DestroyAfter", *this, &ObjectCommands::DestroyAfter, "destroys the object after the given seconds");
+        d.operation("SetActive", *this, &ObjectCommands::SetActive, "1 activates the object, 0 deactivates it");
+    }
+    void Destroy();
+    void DestroyAfter(float seconds);
+    void SetActive(int active);
 };
 
 } // namespace ledge::content

@@ -84,6 +84,7 @@ struct FieldDef {
     std::string name;
     FieldType type = FieldType::Int;
     std::string detail;      // Enum: the enum's name; Component: the referenced component class
+    const ledge::EnumInfo* values = nullptr; // Enum: the names of the values
     std::string description; // one line, shown to designers
     bool required = false;   // a reference the component cannot do without (an empty one is reported)
     bool templateRef = false; // must point at a template object
@@ -99,6 +100,7 @@ struct OperationDef {
     std::string name;
     enum class Arg { None, Int, Float, Enum } arg = Arg::None;
     std::string enumName; // Arg::Enum
+    const ledge::EnumInfo* values = nullptr; // Arg::Enum: the names of the values
     std::string description;
 };
 

@@ -15,6 +15,12 @@
 
 namespace ledge {
 
+const EnumInfo& WallCrawlerEnemy::stateNames() {
+    static const EnumInfo names{"WallCrawlerEnemy.States",
+                                {{"Normal", 1}, {"Up", 2}, {"Down", 3}, {"Right", 0}, {"Left", -2}, {"Death", 4}}};
+    return names;
+}
+
 namespace {
 
 using States = WallCrawlerEnemy::States;
@@ -40,18 +46,6 @@ void WallCrawlerEnemy::bindStates() {
 
 void WallCrawlerEnemy::activate() {
     fsm->changeStateKeep(States::Normal);
-}
-
-void WallCrawlerEnemy::remapRefs(const CloneMap& map) {
-    Actor::remapRefs(map);
-    SpriteHolder.remap(map);
-    animator.remap(map);
-}
-
-bool WallCrawlerEnemy::call(std::string_view operation, const EventArg&) {
-    if (operation != "Die") return false;
-    Die();
-    return true;
 }
 
 WallCrawlerEnemy::States WallCrawlerEnemy::state() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Description.h"
 #include "kinematics/Actor.h"
 #include "platform/Animator.h"
 #include "platform/Facings.h"
@@ -43,9 +44,21 @@ class WallCrawlerEnemy : public Actor {
     void lateStep(float dt) override;
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
-    void remapRefs(const CloneMap& map) override;
-    // "Die".
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("an enemy that crawls round solid geometry");
+        d.field("DamageOnTouch", DamageOnTouch, "damage of one touch to the player, hit points (0 or more)", Opt().atLeast(0));
+        d.field("MaxRun", MaxRun, "crawl speed along the surface, units/s (0 or more)", Opt().atLeast(0));
+        d.field("RunAccel", RunAccel, "approach rate of the crawl speed, units/s^2 (0 or more)", Opt().atLeast(0));
+        d.field("moveX", moveX, "travel along a floor or ceiling: -1 left, 0 none, 1 right", Opt().between(-1, 1));
+        d.field("moveY", moveY, "travel along a wall: -1 down, 0 none, 1 up", Opt().between(-1, 1));
+        d.field("Facing", Facing, "mirroring of the sprite", Opt().named(facingNames()));
+        d.field("SpriteHolder", SpriteHolder, "the child object that carries the sprite", Opt().isRequired());
+        d.field("animator", animator, "plays \"Normal\" and \"Death\" (the prefab's sprite by default)");
+        describeActor(d);
+        d.operation("Die", *this, &WallCrawlerEnemy::Die, "stops the crawler for good");
+        d.state(state(), stateNames());
+    }
+    static const EnumInfo& stateNames();
 
     // Final: stops, switches the collider off and plays "Death". Level data wires it to Health.
     void Die();

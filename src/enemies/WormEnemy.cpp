@@ -8,6 +8,11 @@
 
 namespace ledge {
 
+const EnumInfo& WormEnemy::stateNames() {
+    static const EnumInfo names{"WormEnemy.States", {{"Normal", 0}, {"Death", 1}}};
+    return names;
+}
+
 void WormEnemy::create() {
     runActorCreation();
     fsm.create(*this);
@@ -17,18 +22,6 @@ void WormEnemy::create() {
 
 void WormEnemy::activate() {
     fsm->changeStateKeep(States::Normal);
-}
-
-void WormEnemy::remapRefs(const CloneMap& map) {
-    Actor::remapRefs(map);
-    SpriteHolder.remap(map);
-    animator.remap(map);
-}
-
-bool WormEnemy::call(std::string_view operation, const EventArg&) {
-    if (operation != "Die") return false;
-    Die();
-    return true;
 }
 
 WormEnemy::States WormEnemy::state() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Description.h"
 #include "kinematics/Actor.h"
 #include "platform/Animator.h"
 #include "platform/Facings.h"
@@ -42,9 +43,23 @@ class WormEnemy : public Actor {
     void lateStep(float dt) override;
     void triggerEnter(Collider& other) override;
     void triggerStay(Collider& other) override;
-    void remapRefs(const CloneMap& map) override;
-    // "Die".
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("an enemy that patrols platforms");
+        d.field("DamageOnTouch", DamageOnTouch, "damage of one touch to the player, hit points (0 or more)", Opt().atLeast(0));
+        d.field("Gravity", Gravity, "approach rate of the fall speed to MaxFall, units/s^2 (0 or more)", Opt().atLeast(0));
+        d.field("MaxFall", MaxFall, "terminal fall speed, units/s (negative: downward)");
+        d.field("RunReduce", RunReduce, "approach rate of the walking speed, units/s^2 (0 or more)", Opt().atLeast(0));
+        d.field("MaxRun", MaxRun, "walking speed, units/s (0 or more)", Opt().atLeast(0));
+        d.field("RunAccel", RunAccel, "kept for the level data; nothing reads it");
+        d.field("AirMult", AirMult, "kept for the level data; nothing reads it");
+        d.field("Facing", Facing, "mirroring of the sprite and the walking direction", Opt().named(facingNames()));
+        d.field("SpriteHolder", SpriteHolder, "the child object that carries the sprite", Opt().isRequired());
+        d.field("animator", animator, "plays \"Idle\", \"Run\" and \"Death\" (the prefab's sprite by default)");
+        describeActor(d);
+        d.operation("Die", *this, &WormEnemy::Die, "stops the worm for good");
+        d.state(state(), stateNames());
+    }
+    static const EnumInfo& stateNames();
 
     // Final: the worm stops walking and slides to a halt. Level data wires it to Health.
     void Die();

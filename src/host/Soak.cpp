@@ -8,6 +8,7 @@
 #include "enemies/WormEnemy.h"
 #include "host/Session.h"
 #include "kinematics/Actor.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -161,7 +162,7 @@ class Checker {
             playerInside_ = true;
             if (wasInside)
                 return "the player is inside a solid at " + show(p.gameObject().position().xy()) + " in state " +
-                       Player::stateName(p.state()) + " for a second frame, and its crush test has not fired";
+                       stateNameOf(p) + " for a second frame, and its crush test has not fired";
         }
         return std::nullopt;
     }
@@ -179,7 +180,7 @@ class Checker {
         const float m = options_.outsideMargin;
         if (at.x >= -m && at.y >= -m && at.x <= options_.levelSize->x + m && at.y <= options_.levelSize->y + m)
             return std::nullopt;
-        return "the player left the level: at " + show(at) + " in state " + Player::stateName(p.state()) +
+        return "the player left the level: at " + show(at) + " in state " + stateNameOf(p) +
                ", more than " + std::to_string(static_cast<int>(m)) + " units outside its " +
                show(*options_.levelSize) + " bounds";
     }

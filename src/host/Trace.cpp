@@ -24,33 +24,6 @@
 namespace ledge::host {
 namespace {
 
-const char* crawlerStateName(WallCrawlerEnemy::States s) {
-    switch (s) {
-    case WallCrawlerEnemy::States::Normal: return "Normal";
-    case WallCrawlerEnemy::States::Up: return "Up";
-    case WallCrawlerEnemy::States::Down: return "Down";
-    case WallCrawlerEnemy::States::Right: return "Right";
-    case WallCrawlerEnemy::States::Left: return "Left";
-    case WallCrawlerEnemy::States::Death: return "Death";
-    }
-    return "?";
-}
-
-const char* wormStateName(WormEnemy::States s) {
-    switch (s) {
-    case WormEnemy::States::Normal: return "Normal";
-    case WormEnemy::States::Death: return "Death";
-    }
-    return "?";
-}
-
-// The falling platform has no state field; its three phases follow from the trigger and the collider.
-const char* fallingPlatformState(const FallingPlatform& p) {
-    const BoxCollider* collider = p.myCollider.get();
-    if (collider && !collider->enabled) return "Fallen";
-    return p.isTriggered ? "Triggered" : "Waiting";
-}
-
 void appendInt(std::string& out, long long value) {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
@@ -98,7 +71,7 @@ void appendPlayer(std::string& out, const Player* player) {
     out += ",\"speedY\":";
     appendJsonNumber(out, player->Speed.y);
     out += ",\"state\":";
-    appendJsonString(out, Player::stateName(player->state()));
+    appendJsonString(out, stateNameOf(*player));
     out += ",\"facing\":";
     appendInt(out, sign(player->Facing));
     out += ",\"onGround\":";
@@ -119,11 +92,11 @@ void appendEnemies(std::string& out, const Scene& scene) {
             Facings facing = Facings::None;
             if (const auto* crawler = dynamic_cast<const WallCrawlerEnemy*>(c.get())) {
                 type = "WallCrawlerEnemy";
-                state = crawlerStateName(crawler->state());
+                state = stateNameOf(*crawler);
                 facing = crawler->Facing;
             } else if (const auto* worm = dynamic_cast<const WormEnemy*>(c.get())) {
                 type = "WormEnemy";
-                state = wormStateName(worm->state());
+                state = stateNameOf(*worm);
                 facing = worm->Facing;
             } else {
                 continue;
@@ -160,7 +133,7 @@ void appendSolids(std::string& out, const Scene& scene) {
                 speed = block->Speed;
             } else if (const auto* falling = dynamic_cast<const FallingPlatform*>(c.get())) {
                 type = "FallingPlatform";
-                state = fallingPlatformState(*falling);
+                state = stateNameOf(*falling);
             } else {
                 continue;
             }

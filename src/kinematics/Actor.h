@@ -13,6 +13,7 @@
 
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Layers.h"
 #include "platform/Ref.h"
 #include "platform/Vec2.h"
@@ -35,9 +36,18 @@ public:
     // The collider all probes are built from; level data may set it, otherwise creation finds it.
     Ref<Collider> myCollider;
 
-    void remapRefs(const CloneMap& map) override { myCollider.remap(map); }
+    void describe(Describer& d) override { describeActor(d); }
     void create() override;
     void frameStep(float dt) override;
+
+    // The layer sets and the push flag every actor shares (each actor lists them after its own).
+    void describeActor(Describer& d) {
+        d.field("solid_layer", solid_layer, "layers that block movement");
+        d.field("oneway_layer", oneway_layer, "layers of one-way platforms (block only from above)");
+        d.field("ladder_layer", ladder_layer, "layers of ladder areas");
+        d.field("canPushBlock", canPushBlock, "horizontal movement may push push blocks");
+        d.field("myCollider", myCollider, "collider whose box every probe is built from (else the object's own)");
+    }
 
     // ---- probes
     bool CheckColAtPlace(Vec2 extraPos, LayerMask layer);

@@ -22,22 +22,6 @@ void GameManager::create() {
     scene().setTargetFrameRate(60);
 }
 
-void GameManager::remapRefs(const CloneMap& map) {
-    LevelSpawnPoint.remap(map);
-    OnPlayerDeadEvents.remap(map);
-    OnPlayerRespawnEvents.remap(map);
-    NextLevelEvents.remap(map);
-}
-
-bool GameManager::call(std::string_view operation, const EventArg&) {
-    if (operation == "PlayerDead") PlayerDead();
-    else if (operation == "PlayerRespawn") PlayerRespawn();
-    else if (operation == "NextLevel") NextLevel();
-    else if (operation == "ResetFallingPlatforms") ResetFallingPlatforms();
-    else return false;
-    return true;
-}
-
 void GameManager::PlayerDead() {
     log("Player Dead");
     OnPlayerDeadEvents.invoke();

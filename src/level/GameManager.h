@@ -2,6 +2,7 @@
 // The level's manager, reached through instance(): tile size, the current respawn point, the three
 // level-flow event lists, particle emission and the reset of every falling platform.
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/EventList.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -26,8 +27,19 @@ public:
     static Vec2 tileSizeOr16(const Scene& scene);
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("the level's manager: tile size, respawn point, level-flow events");
+        d.field("TileSize", TileSize, "width and height of one tile, units (default: the map's; 0 or less counts as 16)",
+                Opt().fromPrefab());
+        d.field("LevelSpawnPoint", LevelSpawnPoint, "where the player comes back after a death", Opt().isRequired());
+        d.field("OnPlayerDeadEvents", OnPlayerDeadEvents, "called when the player dies");
+        d.field("OnPlayerRespawnEvents", OnPlayerRespawnEvents, "called when the player has respawned");
+        d.field("NextLevelEvents", NextLevelEvents, "called when the player reaches a door");
+        d.operation("PlayerDead", *this, &GameManager::PlayerDead, "logs and calls OnPlayerDeadEvents");
+        d.operation("PlayerRespawn", *this, &GameManager::PlayerRespawn, "logs and calls OnPlayerRespawnEvents");
+        d.operation("NextLevel", *this, &GameManager::NextLevel, "logs and calls NextLevelEvents");
+        d.operation("ResetFallingPlatforms", *this, &GameManager::ResetFallingPlatforms, "puts every falling platform back");
+    }
 
     void PlayerDead();
     void PlayerRespawn();

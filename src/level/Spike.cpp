@@ -8,6 +8,11 @@
 
 namespace ledge {
 
+const EnumInfo& Spike::directionNames() {
+    static const EnumInfo names{"Spike.Directions", {{"Up", 0}, {"Down", 1}, {"Left", 2}, {"Right", 3}}};
+    return names;
+}
+
 void Spike::create() {
     if (Sprite.wasSet()) return;
     if (SpriteRenderer* s = gameObject().getComponent<SpriteRenderer>())
@@ -21,16 +26,6 @@ void Spike::activate() {
     // nearbyint rounds ties to even in the default rounding mode.
     gameObject().setPosition(Vec3(std::nearbyint(p.x), std::nearbyint(p.y), 1.0f));
     scene().callLater(*this, "DelayedStart", 0.1f);
-}
-
-bool Spike::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "DelayedStart")
-        DelayedStart();
-    else if (operation == "SetUp")
-        SetUp(static_cast<Directions>(arg.i));
-    else
-        return false;
-    return true;
 }
 
 void Spike::DelayedStart() {

@@ -5,6 +5,7 @@
 
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
 
@@ -23,12 +24,17 @@ class Spike : public Component {
     Ref<SpriteRenderer> Sprite; // found on the object at creation unless the level data set it
 
     void create() override;
-    void remapRefs(const CloneMap& map) override { Sprite.remap(map); }
+    void describe(Describer& d) override {
+        d.about("kills a player moving against its points");
+        d.field("direction", direction, "the side the points face", Opt().named(directionNames()));
+        d.field("Sprite", Sprite, "the picture the set-up turns (else the object's own)");
+        d.operation("DelayedStart", *this, &Spike::DelayedStart, "orients the spike");
+        d.operation("SetUp", *this, &Spike::SetUp, "orients the spike for a direction", &directionNames());
+    }
+    static const EnumInfo& directionNames();
     // Snaps to whole units (depth 1) and schedules DelayedStart after 0.1 s.
     void activate() override;
     void triggerEnter(Collider& other) override;
-    // "DelayedStart", and "SetUp" with the direction as an integer argument.
-    bool call(std::string_view operation, const EventArg& arg) override;
 
     // SetUp(direction) unless that has already happened.
     void DelayedStart();

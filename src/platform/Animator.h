@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Event.h"
 
 namespace ledge {
@@ -43,6 +44,12 @@ public:
     std::shared_ptr<const AnimationSet> clips;
     std::string defaultState; // played at activation when nothing was played before
     float speed = 1.0f;
+
+    void describe(Describer& d) override {
+        d.about("plays the animation clips of a sprite");
+        d.field("defaultState", defaultState, "state played when nothing else was");
+        d.field("speed", speed, "playback speed factor (1: as drawn)");
+    }
 
     // Starts the state from its beginning (a state without a clip is remembered but shows nothing).
     void play(std::string_view state);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
 #include "platform/Vec2.h"
@@ -80,6 +81,12 @@ class BoxCollider : public Collider {
 public:
     LEDGE_COMPONENT(BoxCollider)
     Vec2 size{1.0f, 1.0f};
+
+    void describe(Describer& d) override {
+        d.about("a collision box");
+        d.field("size", size, "width and height, units (default: the drawn shape's)", Opt().fromPrefab());
+        d.field("offset", offset, "centre relative to the object, units", Opt().fromPrefab());
+    }
 
     ColliderBox bounds() const override;
     bool overlaps(const Aabb& area) const override { return bounds().aabb().overlaps(area); }

@@ -35,8 +35,6 @@ public:
     virtual const char* typeName() const = 0;
     // A copy with the same field values, for copies of template objects.
     virtual std::unique_ptr<Component> clone() const = 0;
-    // After a copy: point references into the template at the matching parts of the copy.
-    virtual void remapRefs(const CloneMap&) {}
 
     virtual void create() {}
     virtual void activate() {}

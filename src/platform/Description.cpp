@@ -1,5 +1,6 @@
 #include "platform/Description.h"
 
+#include "platform/Facings.h"
 #include "platform/Scene.h"
 
 namespace ledge {
@@ -14,6 +15,11 @@ const char* EnumInfo::nameOf(std::int32_t value) const {
     for (const auto& [n, v] : values)
         if (v == value) return n;
     return nullptr;
+}
+
+const EnumInfo& facingNames() {
+    static const EnumInfo names{"Facings", {{"Right", 1}, {"Left", -1}, {"None", 0}}};
+    return names;
 }
 
 void FieldRef::read(FieldValue& out) const {

@@ -104,10 +104,7 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
     root.setPosition(position);
     root.setRotation(rotation);
     for (GameObject* o : made)
-        for (const auto& c : o->components_) {
-            c->remapRefs(map);
-            remapDescribed(*c, map);
-        }
+        for (const auto& c : o->components_) remapDescribed(*c, map);
     runCreation();
     return root;
 }

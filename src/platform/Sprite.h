@@ -7,6 +7,7 @@
 
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Vec2.h"
 
 namespace ledge {
@@ -24,6 +25,16 @@ public:
     int frame = 0;        // picture index inside `image` when no animator drives it
     Vec2 size{16.0f, 16.0f}; // drawn size in world units
     Vec2 pivot{0.5f, 0.5f};  // fraction of the size that sits on the object's position
+
+    void describe(Describer& d) override {
+        d.about("the picture drawn for an object");
+        d.field("image", image, "sprite sheet name");
+        d.field("frame", frame, "picture index when no animator drives it (0 or more)", Opt().atLeast(0));
+        d.field("sortingOrder", sortingOrder, "draw order: higher over lower");
+        d.field("color", color, "tint");
+        d.field("size", size, "drawn size, world units", Opt().fromPrefab());
+        d.field("visible", visible, "drawn at all");
+    }
 
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name, float fallback = 0.0f) const;

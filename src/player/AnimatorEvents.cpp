@@ -6,16 +6,6 @@
 
 namespace ledge {
 
-bool AnimatorEvents::call(std::string_view operation, const EventArg&) {
-    if (operation == "PlayerBackToNormalState")
-        PlayerBackToNormalState();
-    else if (operation == "Shake")
-        Shake();
-    else
-        return false;
-    return true;
-}
-
 void AnimatorEvents::PlayerBackToNormalState() {
     Player* player = gameObject().getComponentInParent<Player>();
     if (!player || !player->fsm) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 
 namespace ledge {
 
@@ -11,7 +12,11 @@ class AnimatorEvents : public Component {
   public:
     LEDGE_COMPONENT(AnimatorEvents)
 
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("operations the player's animation clips call");
+        d.operation("PlayerBackToNormalState", *this, &AnimatorEvents::PlayerBackToNormalState, "ends an attack");
+        d.operation("Shake", *this, &AnimatorEvents::Shake, "a short horizontal camera shake");
+    }
 
     // Ends an attack: the Player on this object or its parents goes back to Normal. An event that
     // arrives while the player is respawning is ignored, so a clip can never cut the glide short.

@@ -37,30 +37,6 @@ void Player::bindStates() {
     fsm->bind(States::BowAttack, {&Player::BowAttackEnter, nullptr, &Player::BowAttackUpdate, nullptr});
 }
 
-void Player::remapRefs(const CloneMap& map) {
-    Actor::remapRefs(map);
-    myNormalCollider.remap(map);
-    myDuckingCollider.remap(map);
-    SpriteHolder.remap(map);
-    animator.remap(map);
-    DustParticle.remap(map);
-    DashDustParticle.remap(map);
-}
-
-bool Player::call(std::string_view operation, const EventArg&) {
-    if (operation == "Die")
-        Die();
-    else if (operation == "Jump")
-        Jump();
-    else if (operation == "SpringBounce")
-        SpringBounce();
-    else if (operation == "UseRefillDash")
-        UseRefillDash();
-    else
-        return false;
-    return true;
-}
-
 void Player::activate() {
     activationPosition_ = gameObject().position().xy();
     fsm->changeStateKeep(States::LadderClimb);
@@ -70,28 +46,16 @@ Player::States Player::state() const {
     return fsm && fsm->state() ? *fsm->state() : States::Normal;
 }
 
+const EnumInfo& Player::stateNames() {
+    static const EnumInfo names{"Player.States",
+                                {{"Normal", 0}, {"Ducking", 1}, {"LadderClimb", 2}, {"Dash", 3}, {"Respawn", 4},
+                                 {"LedgeGrab", 5}, {"LedgeClimb", 6}, {"Attack", 7}, {"BowAttack", 8}}};
+    return names;
+}
+
 const char* Player::stateName(States s) {
-    switch (s) {
-    case States::Normal:
-        return "Normal";
-    case States::Ducking:
-        return "Ducking";
-    case States::LadderClimb:
-        return "LadderClimb";
-    case States::Dash:
-        return "Dash";
-    case States::Respawn:
-        return "Respawn";
-    case States::LedgeGrab:
-        return "LedgeGrab";
-    case States::LedgeClimb:
-        return "LedgeClimb";
-    case States::Attack:
-        return "Attack";
-    case States::BowAttack:
-        return "BowAttack";
-    }
-    return "?";
+    const char* name = stateNames().nameOf(static_cast<std::int32_t>(s));
+    return name ? name : "?";
 }
 
 bool Player::CanDuck() const {

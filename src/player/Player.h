@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/Description.h"
 #include "kinematics/Actor.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
@@ -95,8 +96,54 @@ class Player : public Actor {
     void activate() override;
     void frameStep(float dt) override;
     void lateStep(float dt) override;
-    void remapRefs(const CloneMap& map) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("the actor the user controls");
+        d.field("Gravity", Gravity, "downward acceleration in the air, units/s^2 (positive pulls down)");
+        d.field("MaxFall", MaxFall, "terminal fall speed, units/s (negative: downward)");
+        d.field("FastFall", FastFall, "kept for the level data; nothing reads it");
+        d.field("MaxRun", MaxRun, "top running speed, units/s (0 or more)");
+        d.field("RunAccel", RunAccel, "acceleration toward the input direction, units/s^2");
+        d.field("RunReduce", RunReduce, "deceleration above top speed and when stopping, units/s^2");
+        d.field("AirMult", AirMult, "factor on horizontal acceleration in the air (1: as on the ground)");
+        d.field("JumpSpeed", JumpSpeed, "take-off speed of a jump and a wall jump, units/s (positive: upward)");
+        d.field("JumpHBoost", JumpHBoost, "horizontal speed added per unit of input on a jump, units/s");
+        d.field("VariableJumpTime", VariableJumpTime, "how long holding jump keeps the take-off speed, s");
+        d.field("SpringJumpSpeed", SpringJumpSpeed, "take-off speed of a spring bounce, units/s (positive: upward)");
+        d.field("SpringJumpVariableTime", SpringJumpVariableTime, "variable-jump time after a spring bounce, s");
+        d.field("WallJumpForceTime", WallJumpForceTime, "how long the input is forced after a wall jump, s");
+        d.field("WallJumpHSpeed", WallJumpHSpeed, "horizontal speed of a wall jump, units/s (away from the wall)");
+        d.field("WallJumpCheckDist", WallJumpCheckDist, "extra reach of the wall-jump wall test, units");
+        d.field("WallSlideStartMax", WallSlideStartMax, "fall-speed limit at the start of a wall slide, units/s (negative: downward)");
+        d.field("WallSlideTime", WallSlideTime, "seconds over which the wall-slide limit relaxes to MaxFall");
+        d.field("DashSpeed", DashSpeed, "speed along the dash direction, units/s");
+        d.field("EndDashSpeed", EndDashSpeed, "speed along the dash direction when the dash ends, units/s");
+        d.field("EndDashUpMult", EndDashUpMult, "factor on an upward end-of-dash speed");
+        d.field("DashTime", DashTime, "seconds the dash speed is held");
+        d.field("DashCooldown", DashCooldown, "seconds from a dash until the next is allowed");
+        d.field("clingTime", clingTime, "how long the player sticks to a wall it meets in the air, s");
+        d.field("JumpGraceTime", JumpGraceTime, "seconds after leaving the ground a jump is still allowed");
+        d.field("JumpBufferTime", JumpBufferTime, "seconds a jump press is remembered");
+        d.field("LadderClimbSpeed", LadderClimbSpeed, "climbing speed on ladders, units/s");
+        d.field("MeleeAttackDamage", MeleeAttackDamage, "damage of one melee hit, hit points");
+        d.field("MeleeAttackCooldownTime", MeleeAttackCooldownTime, "seconds between melee attacks");
+        d.field("BowAttackCooldownTime", BowAttackCooldownTime, "seconds between bow shots");
+        d.field("Facing", Facing, "the direction the player starts facing", Opt().named(facingNames()));
+        d.field("RespawnTime", RespawnTime, "seconds of the glide back to the respawn point");
+        d.field("DuckingFrictionMultiplier", DuckingFrictionMultiplier, "factor on RunReduce while ducking");
+        d.field("SpriteHolder", SpriteHolder, "the child object that carries the sprite", Opt().isRequired());
+        d.field("DustParticle", DustParticle, "particle template of the jump dust", Opt().toTemplate());
+        d.field("DashDustParticle", DashDustParticle, "particle template of dash and wall-slide dust", Opt().toTemplate());
+        d.field("myNormalCollider", myNormalCollider, "the standing box (the prefab's own 8 x 14 box by default)");
+        d.field("myDuckingCollider", myDuckingCollider, "the box while ducking (the prefab's own low box by default)");
+        d.field("animator", animator, "the animation the sprite step plays (the prefab's sprite by default)");
+        describeActor(d);
+        d.operation("Die", *this, &Player::Die, "kills the player: it glides back to the respawn point");
+        d.operation("Jump", *this, &Player::Jump, "a ground jump");
+        d.operation("SpringBounce", *this, &Player::SpringBounce, "a spring's throw upward");
+        d.operation("UseRefillDash", *this, &Player::UseRefillDash, "gives a cooling dash back");
+        d.state(state(), stateNames());
+    }
+    static const EnumInfo& stateNames();
 
     // ---- predicates (no side effects)
     bool CanDuck() const;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 
 namespace ledge {
 
@@ -14,6 +15,10 @@ class CreditLink : public Component {
 public:
     std::string Url; // the page to open (level data; each link has its own default)
 
+    void describe(Describer& d) override {
+        d.about("opens a credit page in the hosting web page");
+        d.field("Url", Url, "the page to open (http or https)");
+    }
     void activate() override;
 };
 

@@ -46,12 +46,6 @@ void Particle::frameStep(float dt) {
     if (sprite->color != c) sprite->color = c;
 }
 
-bool Particle::call(std::string_view operation, const EventArg&) {
-    if (operation != "DestroyMe") return false;
-    DestroyMe();
-    return true;
-}
-
 void Particle::DestroyMe() { gameObject().destroy(); }
 
 void Particle::moveWholeUnits() {

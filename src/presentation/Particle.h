@@ -3,6 +3,7 @@
 // per-frame speed, fades from startingColor to finalColor over its life and then destroys itself.
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
 #include "platform/Vec2.h"
@@ -25,8 +26,17 @@ public:
     void create() override;
     void activate() override;
     void frameStep(float dt) override;
-    void remapRefs(const CloneMap& map) override { spriteRenderer.remap(map); }
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("an effect sprite copied from a template");
+        d.field("Speed", Speed, "units per frame (not per second)");
+        d.field("randomRangeXSpeed", randomRangeXSpeed, "draw Speed.x from [-x, x] on activation");
+        d.field("randomRangeYSpeed", randomRangeYSpeed, "draw Speed.y from [-y, y] on activation");
+        d.field("Life", Life, "seconds to live (0 or less: forever)");
+        d.field("startingColor", startingColor, "colour at the start of the life");
+        d.field("finalColor", finalColor, "colour at the end of the life");
+        d.field("spriteRenderer", spriteRenderer, "the sprite that fades (else the object's own)");
+        d.operation("DestroyMe", *this, &Particle::DestroyMe, "removes the particle");
+    }
 
     // Destroys the particle's object.
     void DestroyMe();

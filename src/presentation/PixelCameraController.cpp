@@ -58,13 +58,6 @@ void PixelCameraController::lateStep(float) {
     gameObject().setPosition(Vec3(Position.x, Position.y, -10.0f));
 }
 
-bool PixelCameraController::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "StopShake") StopShake();
-    else if (operation == "Shake") Shake(arg.f);
-    else return false;
-    return true;
-}
-
 void PixelCameraController::Shake(float time) {
     shakeDirection = {};
     if (time > shakeTimer) shakeTimer = time;

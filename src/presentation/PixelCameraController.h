@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
@@ -33,8 +34,21 @@ public:
     void activate() override;
     void frameStep(float dt) override;
     void lateStep(float dt) override;
-    void remapRefs(const CloneMap& map) override { m_Target.remap(map); }
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("the camera: damped follow and screen shakes");
+        d.field("m_Target", m_Target, "followed object (empty: the object tagged Player)");
+        d.field("m_XOffset", m_XOffset, "added to the target's x, units (positive: right)");
+        d.field("m_YOffset", m_YOffset, "added to the target's y, units (positive: up)");
+        d.field("m_DampTime", m_DampTime, "damping time, s (0 or less: at once)");
+        // The prefab keeps the view inside the map unless the level sets the bounds.
+        d.field("m_EnableBounds", m_EnableBounds, "clamp the follow position to the bounds", Opt().fromPrefab());
+        d.field("m_MinY", m_MinY, "lowest follow y, units", Opt().fromPrefab());
+        d.field("m_MaxY", m_MaxY, "highest follow y, units", Opt().fromPrefab());
+        d.field("m_MinX", m_MinX, "lowest follow x, units", Opt().fromPrefab());
+        d.field("m_MaxX", m_MaxX, "highest follow x, units", Opt().fromPrefab());
+        d.operation("Shake", *this, &PixelCameraController::Shake, "a random shake for the given seconds");
+        d.operation("StopShake", *this, &PixelCameraController::StopShake, "ends the shake");
+    }
 
     // Random shake for at least `time` seconds; a running shake is never shortened.
     void Shake(float time);

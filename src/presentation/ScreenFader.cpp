@@ -4,13 +4,6 @@
 
 namespace ledge {
 
-bool ScreenFader::call(std::string_view operation, const EventArg&) {
-    if (operation == "FadeIn") FadeIn();
-    else if (operation == "FadeOut") FadeOut();
-    else return false;
-    return true;
-}
-
 void ScreenFader::FadeIn() { startFade(Color{0.0f, 0.0f, 0.0f, 1.0f}); }
 
 void ScreenFader::FadeOut() { startFade(Color{0.0f, 0.0f, 0.0f, 0.0f}); }

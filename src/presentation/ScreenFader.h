@@ -3,6 +3,7 @@
 // fadeSpeed seconds, starting from whatever colour it shows. A new request stops the running fade.
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Overlay.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
@@ -16,8 +17,13 @@ public:
     Ref<OverlayImage> FadeImage; // the overlay whose colour is faded (level data)
     float fadeSpeed = 1.5f;      // seconds per fade; 0 or less reaches the target at once
 
-    void remapRefs(const CloneMap& map) override { FadeImage.remap(map); }
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("fades a full-screen overlay to black and back");
+        d.field("fadeSpeed", fadeSpeed, "seconds per fade (0 or less: at once)");
+        d.field("FadeImage", FadeImage, "the overlay that is faded", Opt().isRequired());
+        d.operation("FadeIn", *this, &ScreenFader::FadeIn, "fades to black");
+        d.operation("FadeOut", *this, &ScreenFader::FadeOut, "fades back to clear");
+    }
 
     // Fades to (0, 0, 0, 1).
     void FadeIn();

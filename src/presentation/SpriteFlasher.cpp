@@ -4,12 +4,6 @@
 
 namespace ledge {
 
-bool SpriteFlasher::call(std::string_view operation, const EventArg&) {
-    if (operation != "FlashMe") return false;
-    FlashMe();
-    return true;
-}
-
 void SpriteFlasher::FlashMe() {
     if (!spriteRenderer) {
         logOnce(0, "There is no sprite attached to the sprite flasher");

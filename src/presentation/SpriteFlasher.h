@@ -2,6 +2,7 @@
 // Makes a sprite flash: "_FlashAmount" of its material is 0.5 for timeToFlashFor seconds, then 0.
 // A new request restarts a running flash.
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
 #include "platform/Sprite.h"
@@ -17,8 +18,11 @@ public:
     // Length of one flash in seconds, the same for every flasher.
     static constexpr float timeToFlashFor = 0.2f;
 
-    void remapRefs(const CloneMap& map) override { spriteRenderer.remap(map); }
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("makes a sprite flash white");
+        d.field("spriteRenderer", spriteRenderer, "the sprite that flashes", Opt().isRequired());
+        d.operation("FlashMe", *this, &SpriteFlasher::FlashMe, "one flash");
+    }
 
     // Starts a flash, restarting one that is running.
     void FlashMe();

@@ -20,19 +20,6 @@ void UIHealthBar::create() {
     if (!myCG) log("There is no canvas group attached to the healthbar");
 }
 
-void UIHealthBar::remapRefs(const CloneMap& map) {
-    for (Ref<OverlayImage>& heart : hearts) heart.remap(map);
-    myCG.remap(map);
-}
-
-bool UIHealthBar::call(std::string_view operation, const EventArg& arg) {
-    if (operation == "setHealthBar") setHealthBar(arg.i);
-    else if (operation == "SetVisible") SetVisible();
-    else if (operation == "SetInVisible") SetInVisible();
-    else return false;
-    return true;
-}
-
 void UIHealthBar::setHealthBar(int amount) {
     for (std::size_t i = 0; i < hearts.size(); ++i) {
         OverlayImage* slot = hearts[i].get();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Overlay.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
@@ -24,8 +25,16 @@ public:
     static UIHealthBar* instance(const Scene& scene);
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
-    bool call(std::string_view operation, const EventArg& arg) override;
+    void describe(Describer& d) override {
+        d.about("the heart display");
+        d.field("redHeart", redHeart, "picture of a full heart");
+        d.field("greyHeart", greyHeart, "picture of an empty heart");
+        d.field("myCG", myCG, "the group whose opacity shows and hides the bar (else the object's own)");
+        d.reference("hearts", hearts);
+        d.operation("setHealthBar", *this, &UIHealthBar::setHealthBar, "shows this many full hearts");
+        d.operation("SetVisible", *this, &UIHealthBar::SetVisible, "shows the bar");
+        d.operation("SetInVisible", *this, &UIHealthBar::SetInVisible, "hides the bar");
+    }
 
     // Shows `amount` full hearts followed by empty ones.
     void setHealthBar(int amount);

@@ -6,6 +6,17 @@
 
 namespace ledge {
 
+FallingPlatform::Phase FallingPlatform::phase() const {
+    const BoxCollider* collider = myCollider.get();
+    if (collider && !collider->enabled) return Phase::Fallen;
+    return isTriggered ? Phase::Triggered : Phase::Waiting;
+}
+
+const EnumInfo& FallingPlatform::phaseNames() {
+    static const EnumInfo names{"FallingPlatform.Phase", {{"Waiting", 0}, {"Triggered", 1}, {"Fallen", 2}}};
+    return names;
+}
+
 void FallingPlatform::create() {
     if (!myCollider.wasSet()) {
         if (BoxCollider* box = gameObject().getComponent<BoxCollider>())
@@ -19,11 +30,6 @@ void FallingPlatform::create() {
         else
             log("This falling platform has no animator attached to it");
     }
-}
-
-void FallingPlatform::remapRefs(const CloneMap& map) {
-    myCollider.remap(map);
-    myAnimator.remap(map);
 }
 
 void FallingPlatform::frameStep(float) {
@@ -41,16 +47,6 @@ void FallingPlatform::frameStep(float) {
             return;
         }
     }
-}
-
-bool FallingPlatform::call(std::string_view operation, const EventArg&) {
-    if (operation == "Start Falling" || operation == "startFalling")
-        startFalling();
-    else if (operation == "Reset Platform" || operation == "ResetPlatform")
-        ResetPlatform();
-    else
-        return false;
-    return true;
 }
 
 void FallingPlatform::ResetPlatform() {

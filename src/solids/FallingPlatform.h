@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/Layers.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
@@ -27,11 +28,26 @@ class FallingPlatform : public Component {
     Ref<Animator> myAnimator;       // plays "Fall" and "Idle"
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
+    void describe(Describer& d) override {
+        d.about("a platform that gives way after being stood on");
+        d.field("isTriggered", isTriggered, "already set off (true: never falls until reset)");
+        d.field("timeBeforeFalling", timeBeforeFalling, "seconds between the trigger and the fall (0 or more)", Opt().atLeast(0));
+        d.field("destroyAfterTime", destroyAfterTime, "length of the fall sequence's last wait, s (0 or more)", Opt().atLeast(0));
+        d.field("myCollider", myCollider, "the box the fall disables (else the object's own)");
+        d.field("myAnimator", myAnimator, "plays \"Fall\" and \"Idle\" (else the object's own or a child's)");
+        d.operation("Start Falling", *this, &FallingPlatform::startFalling, "starts the fall");
+        d.operation("startFalling", *this, &FallingPlatform::startFalling, "starts the fall");
+        d.operation("Reset Platform", *this, &FallingPlatform::ResetPlatform, "puts the platform back");
+        d.operation("ResetPlatform", *this, &FallingPlatform::ResetPlatform, "puts the platform back");
+        d.state(phase(), phaseNames());
+    }
+
+    // The platform has no state field; its three phases follow from the trigger and the collider.
+    enum class Phase : std::int32_t { Waiting = 0, Triggered = 1, Fallen = 2 };
+    Phase phase() const;
+    static const EnumInfo& phaseNames();
     // Watches for a grounded actor in the top side strip.
     void frameStep(float dt) override;
-    // "Start Falling" / "startFalling" and "Reset Platform" / "ResetPlatform".
-    bool call(std::string_view operation, const EventArg& arg) override;
 
     // Back to the initial state: not triggered, "Idle", collidable. A running fall goes on.
     void ResetPlatform();

@@ -5,13 +5,6 @@
 
 namespace ledge {
 
-void MovingBlock::remapRefs(const CloneMap& map) {
-    MovingSolid::remapRefs(map);
-    EntitiesOnBot.clear();
-    EntitiesOnRight.clear();
-    EntitiesOnLeft.clear();
-}
-
 void MovingBlock::lateStep(float dt) {
     if (!hasCollider()) return; // nothing to probe bumpers or actors with: it stands still
     GetEntitiesOnDir({0.0f, 1.0f}, entities_layer, EntitiesOnTop);

@@ -4,6 +4,7 @@
 // squashes its sprite.
 #include <vector>
 
+#include "platform/Description.h"
 #include "solids/MovingSolid.h"
 
 namespace ledge {
@@ -17,7 +18,13 @@ class MovingBlock : public MovingSolid {
     std::vector<Ref<Actor>> EntitiesOnRight;
     std::vector<Ref<Actor>> EntitiesOnLeft;
 
-    void remapRefs(const CloneMap& map) override;
+    void describe(Describer& d) override {
+        d.about("geometry that travels and shoves on all sides");
+        MovingSolid::describe(d);
+        d.clearedOnCopy("EntitiesOnBot", EntitiesOnBot);
+        d.clearedOnCopy("EntitiesOnRight", EntitiesOnRight);
+        d.clearedOnCopy("EntitiesOnLeft", EntitiesOnLeft);
+    }
     // Finds the actors on the four sides once, then moves horizontally and vertically.
     void lateStep(float dt) override;
 

@@ -34,12 +34,6 @@ void MovingSolid::create() {
         if (Collider* c = gameObject().getComponent<Collider>()) myCollider = c;
 }
 
-void MovingSolid::remapRefs(const CloneMap& map) {
-    SpriteHolder.remap(map);
-    myCollider.remap(map);
-    EntitiesOnTop.clear();
-}
-
 bool MovingSolid::MoveHPlatform(float moveH) {
     int n = 0;
     return integrate(movementCounter.x, moveH, n) && MoveHExactPlatform(n);

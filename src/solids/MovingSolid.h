@@ -8,6 +8,7 @@
 #include "kinematics/Actor.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"
+#include "platform/Description.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
 #include "platform/Ref.h"
@@ -29,7 +30,15 @@ class MovingSolid : public Component {
     std::vector<Ref<Actor>> EntitiesOnTop;
 
     void create() override;
-    void remapRefs(const CloneMap& map) override;
+    // The fields both kinds of moving solid share (each lists them after its summary).
+    void describe(Describer& d) override {
+        d.field("Speed", Speed, "Speed/Direction of the Movement, units per second (sign: direction)");
+        d.field("SpriteHolder", SpriteHolder, "Squash & Stretch: the object that carries the sprite", Opt().isRequired());
+        d.field("bumper_layer", bumper_layer, "Bumper Layer: colliders that turn the solid back");
+        d.field("entities_layer", entities_layer, "layers searched for actors to carry and shove");
+        d.field("myCollider", myCollider, "the box that moves and is probed (else the object's own)");
+        d.clearedOnCopy("EntitiesOnTop", EntitiesOnTop);
+    }
 
     // Adds the distance to the axis's counter and moves by the whole pixels; true when a bumper
     // stopped the movement.
