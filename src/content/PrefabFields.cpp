@@ -5,36 +5,30 @@
 #include <algorithm>
 
 namespace ledge::content {
-namespace {
 
-class ScratchContext final : public PrefabContext {
-public:
-    Scene& scene() override { return scene_; }
-    GameObject& builtinTemplate(std::string_view name) override {
-        GameObject& o = scene_.createObject(std::string(name));
-        o.isTemplate = true;
-        return o;
-    }
-    std::shared_ptr<const AnimationSet> animations(std::string_view animator) override { return library_.find(animator); }
-    Vec2 tileSize() const override { return {16.0f, 16.0f}; }
-    Vec2 worldSize() const override { return {320.0f, 180.0f}; }
-    GameObject* player() override { return nullptr; }
+ScratchPrefabContext::ScratchPrefabContext()
+    : scene_(std::make_unique<Scene>()), library_(std::make_unique<AnimationLibrary>(builtinAnimations())) {}
 
-private:
-    Scene scene_;
-    AnimationLibrary library_ = builtinAnimations();
-};
+ScratchPrefabContext::~ScratchPrefabContext() = default;
 
-const std::string* givenDefault(const PrefabDef& p, const std::string& bare, const std::string& qualified) {
+GameObject& ScratchPrefabContext::builtinTemplate(std::string_view name) {
+    GameObject& o = scene_->createObject(std::string(name));
+    o.isTemplate = true;
+    return o;
+}
+
+std::shared_ptr<const AnimationSet> ScratchPrefabContext::animations(std::string_view animator) {
+    return library_->find(animator);
+}
+
+const std::string* prefabDefaultText(const PrefabDef& p, const std::string& bare, const std::string& qualified) {
     for (const auto& [name, value] : p.defaults)
         if (name == bare || name == qualified) return &value;
     return nullptr;
 }
 
-} // namespace
-
 std::vector<PrefabField> prefabFields(const PrefabDef& prefab) {
-    ScratchContext ctx;
+    ScratchPrefabContext ctx;
     Placement at;
     at.kind = prefab.name;
     const Built built = prefab.build(ctx, at);
@@ -49,7 +43,7 @@ std::vector<PrefabField> prefabFields(const PrefabDef& prefab) {
             PrefabField field{clash ? qualified : f.name, e.type, &f, {}};
             taken.push_back(field.property);
             const bool reference = f.type == FieldType::Object || f.type == FieldType::Component;
-            if (const std::string* given = givenDefault(prefab, f.name, qualified)) field.defaultText = *given;
+            if (const std::string* given = prefabDefaultText(prefab, f.name, qualified)) field.defaultText = *given;
             else if (!reference && f.type != FieldType::Events) field.defaultText = f.get(*e.object, e.component);
             if (f.derived) field.defaultText.clear();
             out.push_back(std::move(field));

@@ -13,29 +13,12 @@
 #include "content/AnimationData.h"
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
+#include "content/PrefabFields.h"
 #include "files/AtomicFile.h"
 
 namespace ledge::content {
 
 namespace {
-
-class ScratchContext final : public PrefabContext {
-public:
-    Scene& scene() override { return scene_; }
-    GameObject& builtinTemplate(std::string_view name) override {
-        GameObject& o = scene_.createObject(std::string(name));
-        o.isTemplate = true;
-        return o;
-    }
-    std::shared_ptr<const AnimationSet> animations(std::string_view animator) override { return library_.find(animator); }
-    Vec2 tileSize() const override { return {16.0f, 16.0f}; }
-    Vec2 worldSize() const override { return {320.0f, 180.0f}; }
-    GameObject* player() override { return nullptr; }
-
-private:
-    Scene scene_;
-    AnimationLibrary library_ = builtinAnimations();
-};
 
 std::string xmlEscape(std::string_view s) {
     std::string out;
@@ -72,12 +55,6 @@ TiledType tiledTypeOf(const FieldDef& f) {
     case FieldType::Events: return {"string", {}};
     }
     return {"string", {}};
-}
-
-const std::string* prefabDefault(const PrefabDef& p, const std::string& bare, const std::string& qualified) {
-    for (const auto& [name, value] : p.defaults)
-        if (name == bare || name == qualified) return &value;
-    return nullptr;
 }
 
 // Numbers as a designer writes them: "900" and "-160", not "9e+02" (each of a vector's parts).
@@ -130,7 +107,7 @@ struct ExportedField {
 };
 
 std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
-    ScratchContext ctx;
+    ScratchPrefabContext ctx;
     Placement at;
     at.kind = prefab.name;
     const Built built = prefab.build(ctx, at);
@@ -150,7 +127,7 @@ std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
             const bool wiring = reference && !f.get(*e.object, e.component).empty();
             std::string value;
             if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
-            if (const std::string* given = prefabDefault(prefab, f.name, qualified)) value = *given;
+            if (const std::string* given = prefabDefaultText(prefab, f.name, qualified)) value = *given;
             else if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
             else if (f.type != FieldType::Events) value = f.get(*e.object, e.component);
             if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
