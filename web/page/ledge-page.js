@@ -179,6 +179,7 @@
   // the black bars beside it when the bars are wide enough for them, and over the picture's edges
   // otherwise. Portrait: the picture across the top, the controls on the free part below it.
   const buttons = document.getElementById('buttons');
+  const pauseButton = document.getElementById('button-pause');
   const MIN_CONTROL = 110; // CSS pixels: smaller than this is hard to hit with a thumb
 
   function place(element, left, top, size) {
@@ -204,8 +205,11 @@
       const centreY = Math.min(pictureBottom + free * 0.58, height - insetBottom - margin - buttonsSize / 2);
       place(pad, insetLeft + margin, centreY - padSize / 2, padSize);
       place(buttons, width - insetRight - margin - buttonsSize, centreY - buttonsSize / 2, buttonsSize);
+      // The pause button leaves the picture for the free part's top corner.
+      if (pauseButton) pauseButton.style.top = `${pictureBottom + margin}px`;
       return;
     }
+    if (pauseButton) pauseButton.style.top = '';
     const pictureWidth = Math.min(width, (height * 16) / 9);
     const bar = (width - pictureWidth) / 2;
     const margin = width * 0.03;

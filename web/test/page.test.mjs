@@ -274,6 +274,9 @@ test('in portrait the game spans the top and the controls sit below it, with a f
     assert.ok(box.width >= 150, `the ${name} is large enough for a thumb (${box.width})`);
   }
   assert.ok(!overlap(pad, buttons), 'the pad and the buttons do not overlap');
+  const pause = await boxOf(page, '#button-pause');
+  assert.ok(pause.y >= screen.y + screen.height && inside(pause, view), 'the pause button is below the picture');
+  assert.ok(!overlap(pause, pad) && !overlap(pause, buttons), 'the pause button is clear of the controls');
   for (const button of ['jump', 'dash', 'roar', 'shoot']) assert.ok(inside(await boxOf(page, `#button-${button}`), view));
 
   // The hint shows until the first touch on a control, and not again on this device.
