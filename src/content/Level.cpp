@@ -273,13 +273,20 @@ Level LevelBuilder::build() {
         level_.name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     }
     try {
-        map_ = std::make_shared<Map>(loadMap(*files_, path_));
+        // Collecting, the loader leaves out what it cannot read and says so, so that the level
+        // check lists every fault at once.
+        std::vector<LoadError> faults;
+        LoadOptions options;
+        if (collect_) options.errors = &faults;
+        map_ = std::make_shared<Map>(loadMap(*files_, path_, options));
+        for (const LoadError& e : faults) collect_->push_back({e.file(), e.place(), e.message(), false});
     } catch (const LoadError& e) {
         if (!collect_) throw;
         collect_->push_back({e.file(), e.place(), e.message(), false});
         return std::move(level_);
     }
     level_.map = map_;
+    for (const LoadWarning& w : map_->warnings) report({w.file, w.place, w.message, true});
     {
         // Before anything is decoded: a picture the renderer would refuse, or too many pixels.
         std::vector<LevelProblem> pictures;

@@ -1,6 +1,7 @@
 #include "content/PictureCheck.h"
 
 #include <array>
+#include <set>
 #include <string>
 
 namespace ledge::content {
@@ -40,7 +41,14 @@ std::vector<Picture> picturesOf(const Map& map) {
     return out;
 }
 
-void checkPicture(const Picture& p, const FileSource& files, std::vector<LevelProblem>& problems) {
+// The pixels of the pictures seen so far, each file counted once.
+struct Tally {
+    std::set<std::string> seen;
+    std::uint64_t pixels = 0;
+    bool over = false;
+};
+
+void checkPicture(const Picture& p, const FileSource& files, Tally& tally, std::vector<LevelProblem>& problems) {
     const auto problem = [&](const std::string& message, bool warning) {
         problems.push_back({files.displayName(p.file), p.place, "picture '" + p.image->source + "': " + message, warning});
     };
@@ -58,6 +66,16 @@ void checkPicture(const Picture& p, const FileSource& files, std::vector<LevelPr
         return problem("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                            ", outside 1 to " + std::to_string(kMaxPictureSide) + " on a side",
                        false);
+    if (tally.seen.insert(p.image->source).second) {
+        tally.pixels += std::uint64_t(width) * height;
+        if (tally.pixels > kMaxLevelPicturePixels && !tally.over) {
+            tally.over = true;
+            return problem("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                               ": with the level's other pictures that is " + std::to_string(tally.pixels) +
+                               " pixels, more than the " + std::to_string(kMaxLevelPicturePixels) + " a level may draw",
+                           false);
+        }
+    }
     const bool declared = p.image->width > 0 && p.image->height > 0;
     if (p.atlas && declared && (static_cast<std::uint32_t>(p.image->width) != width ||
                      static_cast<std::uint32_t>(p.image->height) != height))
@@ -70,7 +88,8 @@ void checkPicture(const Picture& p, const FileSource& files, std::vector<LevelPr
 } // namespace
 
 void checkPictures(const Map& map, const FileSource& files, std::vector<LevelProblem>& problems) {
-    for (const Picture& p : picturesOf(map)) checkPicture(p, files, problems);
+    Tally tally;
+    for (const Picture& p : picturesOf(map)) checkPicture(p, files, tally, problems);
 }
 
 } // namespace ledge::content

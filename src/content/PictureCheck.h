@@ -15,8 +15,11 @@ namespace ledge::content {
 // checks at compile time that they agree).
 inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
 inline constexpr std::int32_t kMaxPictureSide = 16384;
+// The most pixels all the pictures of one level may hold once decoded (4 bytes each: 256 MiB).
+inline constexpr std::uint64_t kMaxLevelPicturePixels = 64u << 20;
 
-// Appends one problem per faulty picture, in the map's order (tilesets, then layers).
+// Appends one problem per faulty picture, in the map's order (tilesets, then layers), read from
+// the PNG headers only; the picture that takes the level past kMaxLevelPicturePixels is an error.
 void checkPictures(const Map& map, const FileSource& files, std::vector<LevelProblem>& problems);
 
 } // namespace ledge::content

@@ -240,3 +240,44 @@ void accumulateOffsets(std::vector<Layer>& layers, double x, double y) {
 }
 
 }  // namespace ledge::content::detail
+
+namespace ledge::content::detail {
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view bytes) {
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    const auto at = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[i + k]);
+        return v;
+    };
+    return std::make_pair(at(16), at(20));
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> invalidUtf8(std::string_view bytes) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t n = 0;
+        std::uint32_t min = 0, cp = 0;
+        if (b < 0x80) n = 1, cp = b;
+        else if ((b & 0xE0) == 0xC0) n = 2, cp = b & 0x1F, min = 0x80;
+        else if ((b & 0xF0) == 0xE0) n = 3, cp = b & 0x0F, min = 0x800;
+        else if ((b & 0xF8) == 0xF0) n = 4, cp = b & 0x07, min = 0x10000;
+        else return std::make_pair(line, column);
+        if (i + n > bytes.size()) return std::make_pair(line, column);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if ((c & 0xC0) != 0x80) return std::make_pair(line, column);
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past Unicode are not UTF-8.
+        if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::make_pair(line, column);
+        if (b == '\n') ++line, column = 1;
+        else ++column;
+        i += n;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ledge::content::detail

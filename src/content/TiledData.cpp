@@ -213,9 +213,22 @@ std::vector<TileRef> resolveCells(const std::vector<std::uint32_t>& gids, const 
     return cells;
 }
 
-TileGrid mergeChunks(std::vector<Chunk> chunks, const Limits& limits, const Context& ctx) {
+void warnLargerThanMap(Loader& loader, const TileGrid& grid, const Map& map, const Context& ctx) {
+    if (map.infinite || (grid.width <= map.width && grid.height <= map.height)) return;
+    loader.warn(ctx, "the layer is " + std::to_string(grid.width) + " x " + std::to_string(grid.height) +
+                         " cells, larger than the map (" + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                         "): the cells past the map's edge are kept");
+}
+
+TileGrid mergeChunks(std::vector<Chunk> chunks, Loader& loader, const Context& ctx) {
+    const Limits& limits = loader.limits();
     TileGrid grid;
     if (chunks.empty()) return grid;
+    for (const Chunk& c : chunks)
+        if (std::int64_t(c.x) + c.width > INT32_MAX || std::int64_t(c.y) + c.height > INT32_MAX)
+            ctx.fail("chunk at " + std::to_string(c.x) + "," + std::to_string(c.y) + ": its far edge (" +
+                     std::to_string(std::int64_t(c.x) + c.width) + "," + std::to_string(std::int64_t(c.y) + c.height) +
+                     ") passes the largest cell coordinate, 2147483647");
     std::int64_t x0 = chunks[0].x, y0 = chunks[0].y, x1 = x0, y1 = y0;
     for (const Chunk& c : chunks) {
         x0 = std::min<std::int64_t>(x0, c.x);
@@ -232,9 +245,23 @@ TileGrid mergeChunks(std::vector<Chunk> chunks, const Limits& limits, const Cont
     grid.width = static_cast<std::int32_t>(w);
     grid.height = static_cast<std::int32_t>(h);
     grid.cells.assign(std::size_t(w * h), TileRef{});
-    for (const Chunk& c : chunks) {  // later chunks overwrite earlier ones, as in Tiled
+    std::vector<std::int32_t> writer(std::size_t(w * h), -1);  // which chunk set each cell
+    bool overlapWarned = false;
+    for (std::size_t k = 0; k < chunks.size(); ++k) {  // later chunks overwrite earlier ones, as in Tiled
+        const Chunk& c = chunks[k];
         for (std::int32_t row = 0; row < c.height; ++row) {
             const std::size_t dst = std::size_t((c.y - y0 + row) * w + (c.x - x0));
+            for (std::int32_t col = 0; col < c.width; ++col) {
+                std::int32_t& by = writer[dst + std::size_t(col)];
+                if (by >= 0 && !overlapWarned) {
+                    const Chunk& first = chunks[std::size_t(by)];
+                    loader.warn(ctx, "chunks at " + std::to_string(first.x) + "," + std::to_string(first.y) + " and " +
+                                         std::to_string(c.x) + "," + std::to_string(c.y) +
+                                         " overlap: the later one's cells win, as in Tiled");
+                    overlapWarned = true;
+                }
+                by = std::int32_t(k);
+            }
             std::copy_n(c.cells.begin() + std::ptrdiff_t(row) * c.width, c.width, grid.cells.begin() + std::ptrdiff_t(dst));
         }
     }

@@ -152,8 +152,30 @@ public:
     void finishTileset(Tileset& tileset, const Context& ctx);
     /// Completes class properties from the project and checks enum values; counts them.
     void finishProperties(Properties& properties, const Context& ctx);
-    /// Checks firstgid order of a file's tileset list.
+    /// Checks firstgid order of a file's tileset list, and that no two tilesets share gids.
     void checkTilesetOrder(const std::vector<MapTileset>& tilesets, const Context& ctx) const;
+    /// Cuts an atlas as Tiled does: columns and tile count from the picture's real size.
+    void fitAtlas(Tileset& tileset, const Context& ctx);
+
+    /// Something that loads but may not show as meant, at the place of `ctx`.
+    void warn(const Context& ctx, const std::string& message) { warnings_.push_back({ctx.file(), ctx.place(), message}); }
+    /// Runs `read`; with LoadOptions::errors set, a LoadError it throws is recorded and the load
+    /// goes on without what `read` was to add (up to a bound, then the last one is thrown).
+    template <class Read>
+    void recover(Read&& read) {
+        if (!options_.errors) return read();
+        try {
+            read();
+        } catch (const LoadError& e) {
+            options_.errors->push_back(e);
+            if (options_.errors->size() >= kMaxErrors) throw;
+        }
+    }
+    /// A fault found after reading (no place on the context stack): recorded or thrown.
+    void fault(LoadError e) {
+        if (!options_.errors) throw e;
+        options_.errors->push_back(std::move(e));
+    }
 
     const Limits& limits() const { return options_.limits; }
 
@@ -170,12 +192,20 @@ public:
     Budget budget;
 
 private:
+    static constexpr std::size_t kMaxErrors = 200;
+    void checkIds(const Map& m, const Context& ctx);
     std::vector<std::string> stack_;  // files being read, for cycles
+    std::vector<LoadWarning> warnings_;
     std::map<std::string, std::shared_ptr<const Tileset>> tilesets_;
     std::map<std::string, std::shared_ptr<const TemplateData>> templates_;
 };
 
 enum class Format { Xml, Json };
+/// Width and height from a PNG file's header, or nullopt when it is no PNG.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(std::string_view bytes);
+/// Where `bytes` stop being UTF-8 (line and column, 1-based), or nullopt when they are all UTF-8.
+std::optional<std::pair<std::size_t, std::size_t>> invalidUtf8(std::string_view bytes);
+
 /// Tells TMX/TSX/TX from TMJ/TSJ/TJ by the first byte after an optional BOM and whitespace.
 Format sniff(std::string_view bytes, const Context& ctx);
 
@@ -194,7 +224,10 @@ struct Chunk {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     std::vector<TileRef> cells;
 };
-TileGrid mergeChunks(std::vector<Chunk> chunks, const Limits& limits, const Context& ctx);
+/// Two chunks at one place: the later wins, as in Tiled, with a warning.
+TileGrid mergeChunks(std::vector<Chunk> chunks, Loader& loader, const Context& ctx);
+/// A finite map's tile layer that is larger than the map: kept whole, with a warning.
+void warnLargerThanMap(Loader& loader, const TileGrid& grid, const Map& map, const Context& ctx);
 
 /// Checks a layer's or chunk's size before its data is decoded.
 void checkGridSize(std::int64_t width, std::int64_t height, const Limits& limits, const Context& ctx);

@@ -81,7 +81,7 @@ std::optional<std::string> resolveReference(std::string_view referrer, std::stri
     const std::size_t slash = referrer.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : referrer.substr(0, slash);
     if (!push(folder) || !push(reference)) {
-        why = "path leaves the map's folder tree";
+        why = "path leaves the level's root folder";
         return std::nullopt;
     }
     if (parts.empty()) {
@@ -114,14 +114,24 @@ std::optional<std::filesystem::path> FilesystemSource::locate(const std::string&
         why = "file not found";
         return std::nullopt;
     }
-    // Component-wise prefix test: "/a/bc" is not inside "/a/b".
-    auto r = root_.begin();
-    auto p = real.begin();
-    for (; r != root_.end(); ++r, ++p) {
-        if (p == real.end() || *p != *r) {
-            why = "path leaves the map's folder tree (symbolic link)";
-            return std::nullopt;
+    if (!inside(real)) {
+        // Name the link that leads out (the first one on the way), not only the path.
+        std::filesystem::path at = root_, relative;
+        for (const auto& part : std::filesystem::path(path)) {
+            at /= part;
+            relative /= part;
+            if (std::filesystem::is_symlink(at, ec)) {
+                const std::filesystem::path to = std::filesystem::canonical(at, ec);
+                if (ec || !inside(to)) break;
+            }
         }
+        why = "'" + relative.generic_string() + "' is a symbolic link that leaves the level's root folder " +
+              root_.string();
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(real, ec)) {
+        why = "is a folder, not a file";
+        return std::nullopt;
     }
     // Says which: a folder, a FIFO (never waited on), a device, or a file that cannot be opened.
     if (const std::string problem = files::whyNotReadable(real); !problem.empty()) {
@@ -129,6 +139,14 @@ std::optional<std::filesystem::path> FilesystemSource::locate(const std::string&
         return std::nullopt;
     }
     return real;
+}
+
+bool FilesystemSource::inside(const std::filesystem::path& real) const {
+    // Component-wise prefix test: "/a/bc" is not inside "/a/b".
+    auto p = real.begin();
+    for (auto r = root_.begin(); r != root_.end(); ++r, ++p)
+        if (p == real.end() || *p != *r) return false;
+    return true;
 }
 
 std::optional<std::string> FilesystemSource::read(const std::string& path, std::size_t maxBytes,

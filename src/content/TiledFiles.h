@@ -65,6 +65,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> locate(const std::string& path, std::string& why) const;
+    bool inside(const std::filesystem::path& real) const;
     std::filesystem::path root_;  // canonical
 };
 

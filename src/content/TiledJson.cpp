@@ -6,6 +6,7 @@
 #include "TiledDetail.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace ledge::content::detail {
@@ -122,7 +123,10 @@ private:
     Image image(const json& o, const char* key, const char* width, const char* height, const char* trans);
     void tilesetsOf(const json& list, std::vector<MapTileset>& out);
     Tile tile(const json& node);
+    void oldTiles(Tileset& t, const json& tiles, const json* properties, const json* types);
     void layers(const json& list, std::vector<Layer>& out, std::size_t depth, Map& m);
+    void layer(const json& node, std::vector<Layer>& out, std::size_t depth, Map& m);
+    Properties oldProperties(const json& values, const json* types);
     void tileLayer(const json& node, Layer& l, Map& m);
     std::vector<std::uint32_t> data(const json* d, const json& layer, std::size_t count);
     ParsedObject object(const json& node, bool inTileset);
@@ -248,7 +252,39 @@ Property JsonReader::property(const json& node, std::size_t depth) {
     return p;
 }
 
+// Before Tiled 1.2 properties were an object of values, their types in a sibling object
+// ("propertytypes", or per tile "tilepropertytypes"); Tiled 1.8 still reads them.
+Properties JsonReader::oldProperties(const json& values, const json* types) {
+    if (values.size() > L.limits().maxPropertiesPerList)
+        ctx.fail("more than " + std::to_string(L.limits().maxPropertiesPerList) + " properties in one list");
+    if (types && !types->is_object()) ctx.fail("property types are not a JSON object");
+    Properties out;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        Property p;
+        p.name = it.key();
+        Context::Scope scope(ctx, "property " + quote(p.name));
+        const json& v = it.value();
+        std::string typeName = v.is_boolean() ? "bool" : v.is_number_integer() ? "int" : v.is_number() ? "float" : "string";
+        if (types)
+            if (auto t = types->find(p.name); t != types->end()) {
+                if (!t->is_string()) ctx.fail("property type is not a string");
+                typeName = t->get<std::string>();
+            }
+        auto type = parsePropertyType(typeName);
+        if (!type || *type == PropertyType::Class) ctx.fail("unknown property type " + quote(typeName));
+        p.type = *type;
+        value(p, v, 1);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 Properties JsonReader::properties(const json& owner) {
+    if (const json* values = get(owner, "properties"); values && values->is_object()) {
+        Properties out = oldProperties(*values, get(owner, "propertytypes"));
+        L.finishProperties(out, ctx);
+        return out;
+    }
     const json& list = array(owner, "properties", L.limits().maxPropertiesPerList);
     Properties out;
     out.reserve(list.size());
@@ -293,6 +329,44 @@ Tile JsonReader::tile(const json& node) {
     return t;
 }
 
+// Before Tiled 1.2 a tileset's tiles were an object keyed by tile id, their properties apart.
+void JsonReader::oldTiles(Tileset& t, const json& tiles, const json* properties, const json* types) {
+    if (tiles.size() > L.limits().maxTilesWithData || (properties && properties->size() > L.limits().maxTilesWithData))
+        ctx.fail("more than " + std::to_string(L.limits().maxTilesWithData) + " tiles with data");
+    const auto idOf = [&](const std::string& key) {
+        const auto id = parseInteger(key);
+        if (!id || *id < 0 || *id >= L.limits().maxTileCount) ctx.fail("tile id " + quote(key) + " is not a tile id");
+        return std::uint32_t(*id);
+    };
+    for (auto it = tiles.begin(); it != tiles.end(); ++it) {
+        requireObject(it.value(), "a tile");
+        json withId = it.value();
+        withId["id"] = idOf(it.key());
+        t.tiles.push_back(tile(withId));
+    }
+    if (!properties) return;
+    if (!properties->is_object()) ctx.fail("'tileproperties' is not a JSON object");
+    std::map<std::uint32_t, std::size_t> index;
+    for (std::size_t i = 0; i < t.tiles.size(); ++i) index.emplace(t.tiles[i].id, i);
+    for (auto it = properties->begin(); it != properties->end(); ++it) {
+        const std::uint32_t id = idOf(it.key());
+        Context::Scope scope(ctx, "tile " + std::to_string(id));
+        requireObject(it.value(), "tile properties");
+        const json* tileTypes = nullptr;
+        if (types && types->is_object())
+            if (auto k = types->find(it.key()); k != types->end()) tileTypes = &*k;
+        Properties props = oldProperties(it.value(), tileTypes);
+        L.finishProperties(props, ctx);
+        auto [at, added] = index.emplace(id, t.tiles.size());
+        if (added) {
+            t.tiles.push_back(Tile{});
+            t.tiles.back().id = id;
+        }
+        Properties& into = t.tiles[at->second].properties;
+        into.insert(into.end(), props.begin(), props.end());
+    }
+}
+
 Tileset JsonReader::tilesetBody(const json& node) {
     Tileset t;
     t.name = str(node, "name");
@@ -311,9 +385,14 @@ Tileset JsonReader::tilesetBody(const json& node) {
     }
     t.properties = properties(node);
     t.image = image(node, "image", "imagewidth", "imageheight", "transparentcolor");
-    const json& tiles = array(node, "tiles", L.limits().maxTilesWithData);
-    t.tiles.reserve(tiles.size());
-    for (const json& c : tiles) t.tiles.push_back(tile(c));
+    if (const json* old = get(node, "tiles"); old && old->is_object()) {
+        oldTiles(t, *old, get(node, "tileproperties"), get(node, "tilepropertytypes"));
+    } else {
+        const json& tiles = array(node, "tiles", L.limits().maxTilesWithData);
+        t.tiles.reserve(tiles.size());
+        for (const json& c : tiles) t.tiles.push_back(tile(c));
+        if (const json* props = get(node, "tileproperties")) oldTiles(t, json::object(), props, get(node, "tilepropertytypes"));
+    }
     L.finishTileset(t, ctx);
     return t;
 }
@@ -455,7 +534,7 @@ void JsonReader::tileLayer(const json& node, Layer& l, Map& m) {
             ch.cells = resolveCells(data(get(c, "data"), node, std::size_t(ch.width) * std::size_t(ch.height)), mapper, ctx);
             chunks.push_back(std::move(ch));
         }
-        l.tiles = mergeChunks(std::move(chunks), L.limits(), ctx);
+        l.tiles = mergeChunks(std::move(chunks), L, ctx);
         return;
     }
     const std::int32_t side = L.limits().maxMapSide;
@@ -465,13 +544,18 @@ void JsonReader::tileLayer(const json& node, Layer& l, Map& m) {
     g.originX = int32(node, "x", 0, -side, side);
     g.originY = int32(node, "y", 0, -side, side);
     checkGridSize(g.width, g.height, L.limits(), ctx);
+    warnLargerThanMap(L, g, m, ctx);
     const std::size_t count = std::size_t(g.width) * std::size_t(g.height);
     L.budget.cells(count, ctx);
     g.cells = resolveCells(data(get(node, "data"), node, count), mapper, ctx);
 }
 
 void JsonReader::layers(const json& list, std::vector<Layer>& out, std::size_t depth, Map& m) {
-    for (const json& node : list) {
+    for (const json& node : list) L.recover([&] { layer(node, out, depth, m); });
+}
+
+void JsonReader::layer(const json& node, std::vector<Layer>& out, std::size_t depth, Map& m) {
+    {
         requireObject(node, "a layer");
         L.budget.layer(ctx);
         Layer l;
@@ -496,7 +580,7 @@ void JsonReader::layers(const json& list, std::vector<Layer>& out, std::size_t d
         case LayerKind::Tiles: tileLayer(node, l, m); break;
         case LayerKind::Objects:
             for (const json& o : array(node, "objects", L.limits().maxObjects))
-                l.objects.push_back(L.finishObject(object(o, false), ObjectScope{&m.tilesets}, ctx));
+                L.recover([&] { l.objects.push_back(L.finishObject(object(o, false), ObjectScope{&m.tilesets}, ctx)); });
             break;
         case LayerKind::Image:
             l.image = image(node, "image", "imagewidth", "imageheight", "transparentcolor");

@@ -42,6 +42,17 @@ void appendMissing(Properties& into, const Properties& extra) {
 
 }  // namespace
 
+namespace {
+
+/// A fault of a file another one uses, said with where it is used (the map a designer opened).
+LoadError usedBy(const LoadError& e, const Context& user) {
+    std::string by = user.file();
+    if (const std::string place = user.place(); !place.empty()) by += ": " + place;
+    return LoadError(e.file(), e.place(), e.message() + " (used by " + by + ")");
+}
+
+}  // namespace
+
 struct Loader::Guard {
     Loader& l;
     ~Guard() { l.stack_.pop_back(); }
@@ -94,7 +105,35 @@ Map Loader::map(const std::string& path) {
     Map m = sniff(*bytes, ctx) == Format::Xml ? readXmlMap(*this, ctx, *bytes) : readJsonMap(*this, ctx, *bytes);
     m.path = path;
     accumulateOffsets(m.layers, 0, 0);
+    checkIds(m, ctx);
+    m.warnings = std::move(warnings_);
     return m;
+}
+
+// Object references are by id: two objects (or layers) with one id would make them ambiguous.
+// Id 0 is what files from before Tiled 1.0 (layers before 1.2) have everywhere: no id.
+void Loader::checkIds(const Map& m, const Context& ctx) {
+    std::map<std::uint32_t, const Layer*> layers;
+    std::map<std::uint32_t, std::pair<const Layer*, const Object*>> objects;
+    for (const Layer* layer : allLayers(m)) {
+        const std::string where = layerPlace(layer->name, layer->id);
+        if (layer->id != 0) {
+            auto [it, added] = layers.emplace(layer->id, layer);
+            if (!added)
+                fault(LoadError(ctx.file(), where,
+                                "layer id " + std::to_string(layer->id) + " is used twice: by " +
+                                    layerPlace(it->second->name, it->second->id) + " and by this layer"));
+        }
+        for (const Object& o : layer->objects) {
+            if (o.id == 0) continue;
+            auto [it, added] = objects.emplace(o.id, std::make_pair(layer, &o));
+            if (!added)
+                fault(LoadError(ctx.file(), where + " > " + objectPlace(o.name, o.id),
+                                "object id " + std::to_string(o.id) + " is used twice: by " +
+                                    objectPlace(it->second.second->name, o.id) + " in " +
+                                    layerPlace(it->second.first->name, it->second.first->id) + " and by this object"));
+        }
+    }
 }
 
 std::shared_ptr<const Tileset> Loader::externalTileset(const Context& ctx, std::string_view reference) {
@@ -104,8 +143,13 @@ std::shared_ptr<const Tileset> Loader::externalTileset(const Context& ctx, std::
     Guard guard{*this};
     const std::string bytes = read(path, ctx, "tileset");
     Context sub(path, files_.displayName(path));
-    auto t = std::make_shared<Tileset>(sniff(bytes, sub) == Format::Xml ? readXmlTileset(*this, sub, bytes)
-                                                                        : readJsonTileset(*this, sub, bytes));
+    std::shared_ptr<Tileset> t;
+    try {
+        t = std::make_shared<Tileset>(sniff(bytes, sub) == Format::Xml ? readXmlTileset(*this, sub, bytes)
+                                                                       : readJsonTileset(*this, sub, bytes));
+    } catch (const LoadError& e) {
+        throw usedBy(e, ctx);
+    }
     t->source = path;
     tilesets_.emplace(path, t);
     return t;
@@ -118,22 +162,75 @@ std::shared_ptr<const TemplateData> Loader::templateFile(const Context& ctx, std
     Guard guard{*this};
     const std::string bytes = read(path, ctx, "template");
     Context sub(path, files_.displayName(path));
-    auto t = std::make_shared<TemplateData>(sniff(bytes, sub) == Format::Xml ? readXmlTemplate(*this, sub, bytes)
-                                                                             : readJsonTemplate(*this, sub, bytes));
+    std::shared_ptr<TemplateData> t;
+    try {
+        t = std::make_shared<TemplateData>(sniff(bytes, sub) == Format::Xml ? readXmlTemplate(*this, sub, bytes)
+                                                                            : readJsonTemplate(*this, sub, bytes));
+    } catch (const LoadError& e) {
+        throw usedBy(e, ctx);
+    }
     t->object.templatePath = path;
     t->propertyCount = countProperties(t->object.properties);
     templates_.emplace(path, t);
     return t;
 }
 
+namespace {
+
+/// How many gids a tileset takes: its tile count, or for an image collection its highest id + 1.
+std::uint64_t gidSpan(const Tileset& t) {
+    std::uint64_t span = std::uint64_t(std::max(t.tileCount, 0));
+    if (!t.tiles.empty()) span = std::max<std::uint64_t>(span, std::uint64_t(t.tiles.back().id) + 1);
+    return span;
+}
+
+std::string tilesetName(const MapTileset& t) {
+    return "tileset " + quote(t.tileset ? t.tileset->name : "") + " (firstgid " + std::to_string(t.firstGid) + ")";
+}
+
+}  // namespace
+
 void Loader::checkTilesetOrder(const std::vector<MapTileset>& tilesets, const Context& ctx) const {
-    std::uint32_t previous = 0;
+    const MapTileset* previous = nullptr;
     for (const MapTileset& t : tilesets) {
         if (t.firstGid == 0 || t.firstGid > 0x0FFFFFFFu) ctx.fail("firstgid " + std::to_string(t.firstGid) + " is out of range");
-        if (t.firstGid <= previous)
-            ctx.fail("firstgid " + std::to_string(t.firstGid) + " does not follow " + std::to_string(previous));
-        previous = t.firstGid;
+        if (previous && t.firstGid <= previous->firstGid)
+            ctx.fail("firstgid " + std::to_string(t.firstGid) + " does not follow " + std::to_string(previous->firstGid));
+        if (previous && previous->tileset && std::uint64_t(previous->firstGid) + gidSpan(*previous->tileset) > t.firstGid)
+            ctx.fail(tilesetName(t) + " overlaps " + tilesetName(*previous) + ", which has " +
+                     std::to_string(gidSpan(*previous->tileset)) + " tiles: gids " + std::to_string(t.firstGid) + " to " +
+                     std::to_string(previous->firstGid + gidSpan(*previous->tileset) - 1) + " would name both");
+        previous = &t;
     }
+}
+
+void Loader::fitAtlas(Tileset& t, const Context& ctx) {
+    if (t.isImageCollection() || !options_.requireImages) return;
+    std::string why;
+    const auto bytes = files_.read(t.image.source, limits().maxFileBytes, why);
+    const auto size = bytes ? pngSize(*bytes) : std::nullopt;
+    if (!size || size->first > std::uint32_t(limits().maxMapSide) * 64 || size->second > std::uint32_t(limits().maxMapSide) * 64)
+        return;  // the level's picture check says what is wrong with it
+    const auto w = std::int64_t(size->first), h = std::int64_t(size->second);
+    // Tiled cuts whole tiles from the margin on, and counts them from the picture (Tileset::columnCountForWidth).
+    const std::int64_t columns = std::max<std::int64_t>(0, (w - t.margin + t.spacing) / (t.tileWidth + t.spacing));
+    const std::int64_t rows = std::max<std::int64_t>(0, (h - t.margin + t.spacing) / (t.tileHeight + t.spacing));
+    const std::int64_t count = std::min<std::int64_t>(columns * rows, limits().maxTileCount);
+    const bool old = t.tileCount == 0 && t.columns == 0;  // before Tiled 1.0: neither was written
+    const bool declaredSize = t.image.width > 0 && t.image.height > 0;
+    if (!old && (t.columns != columns || t.tileCount != count || (declaredSize && (t.image.width != w || t.image.height != h)))) {
+        std::optional<Context::Scope> scope;
+        if (ctx.place().empty()) scope.emplace(ctx, "tileset " + quote(t.name));
+        std::string said = "columns " + std::to_string(t.columns) + ", tilecount " + std::to_string(t.tileCount);
+        if (declaredSize) said += ", picture " + std::to_string(t.image.width) + " x " + std::to_string(t.image.height);
+        warn(ctx, "the tileset says " + said + " but its picture " + quote(t.image.source) + " is " + std::to_string(w) +
+                      " x " + std::to_string(h) + ": tiles are cut from the picture as Tiled does (" +
+                      std::to_string(columns) + " columns, " + std::to_string(count) + " tiles)");
+    }
+    t.columns = std::int32_t(columns);
+    t.tileCount = std::int32_t(std::max<std::int64_t>(count, t.tileCount));  // tiles past the picture draw nothing
+    t.image.width = std::int32_t(w);
+    t.image.height = std::int32_t(h);
 }
 
 Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const Context& ctx, bool inTemplate) {
@@ -194,6 +291,7 @@ Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const
 }
 
 void Loader::finishTileset(Tileset& t, const Context& ctx) {
+    fitAtlas(t, ctx);
     std::stable_sort(t.tiles.begin(), t.tiles.end(), [](const Tile& a, const Tile& b) { return a.id < b.id; });
     for (std::size_t i = 1; i < t.tiles.size(); ++i)
         if (t.tiles[i].id == t.tiles[i - 1].id) ctx.fail("tile " + std::to_string(t.tiles[i].id) + " is listed twice");

@@ -46,11 +46,15 @@ struct LoadOptions {
     Limits limits;
     const Project* project = nullptr;  ///< optional: resolve class/enum properties, object type defaults
     bool requireImages = true;         ///< referenced image files must exist in the file source
+    /// When set, a fault confined to one object, layer or id is recorded here and the load goes
+    /// on without it (so every fault is listed); loadMap then returns what could be read.
+    std::vector<LoadError>* errors = nullptr;
 };
 
 /// Loads the map at root-relative `path` from `files`. Throws LoadError.
 Map loadMap(const FileSource& files, const std::string& path, const LoadOptions& options = {});
-/// Loads a map from disk; every file it references must lie inside the map's folder tree.
+/// Loads a map from disk; every file it references must lie inside the map's folder (see levelRoot for
+/// the wider root a level gets).
 Map loadMapFile(const std::filesystem::path& file, const LoadOptions& options = {});
 
 }  // namespace ledge::content

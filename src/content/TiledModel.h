@@ -178,6 +178,13 @@ struct Layer {
     std::vector<Layer> layers;    ///< Group: children in file order
 };
 
+/// What a file does that loads, but may not show or play as its author meant (Tiled reads it too).
+struct LoadWarning {
+    std::string file;  ///< how messages name the file
+    std::string place;
+    std::string message;
+};
+
 struct Map {
     std::string path;  ///< root-relative path of the map file
     std::int32_t width = 0, height = 0;          ///< in tiles (infinite maps: as written, see grids)
@@ -188,6 +195,7 @@ struct Map {
     Properties properties;
     std::vector<MapTileset> tilesets;  ///< the map's own, in file order, then template-only ones
     std::vector<Layer> layers;         ///< top-level layers in file order (bottom first)
+    std::vector<LoadWarning> warnings; ///< of the map and every file it uses, in the order found
 
     const Tileset* tilesetOf(TileRef ref) const;
     /// The tile data of `ref` (type, properties, collision, animation), or nullptr if it has none.

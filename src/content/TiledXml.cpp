@@ -1,8 +1,9 @@
 // TMX / TSX / TX reading with pugixml.
 //
 // Before anything is read the document is bounded: element and attribute count, element depth (walked without
-// recursion) and no DOCTYPE at all (pugixml never expands custom entities; refusing the
-// declaration keeps it that way). Every attribute is parsed strictly over its whole value.
+// recursion), and a DOCTYPE only of the form old Tiled versions wrote (an external
+// identifier, never fetched): no internal subset, so no entity declarations (pugixml never expands
+// custom entities either). Every attribute is parsed strictly over its whole value, and must be UTF-8.
 #include "TiledDetail.h"
 
 #include <algorithm>
@@ -13,6 +14,35 @@ namespace ledge::content::detail {
 namespace {
 
 using pugi::xml_node;
+
+/// `<!DOCTYPE map SYSTEM "http://mapeditor.org/dtd/1.0/map.dtd">` (what pugixml keeps of it is
+/// after "<!DOCTYPE "): a name and an external identifier, nothing else.
+bool isExternalDoctype(std::string_view text) {
+    if (text.find_first_of("[]<>%&") != std::string_view::npos) return false;
+    const auto word = [&]() {
+        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) return std::string_view();
+        text.remove_prefix(start);
+        std::size_t end = 0;
+        if (text.front() == '"' || text.front() == '\'') {
+            end = text.find(text.front(), 1);
+            if (end == std::string_view::npos) return std::string_view();
+            ++end;
+        } else {
+            end = std::min(text.find_first_of(" \t\r\n"), text.size());
+        }
+        const std::string_view w = text.substr(0, end);
+        text.remove_prefix(end);
+        return w;
+    };
+    const auto literal = [](std::string_view w) { return w.size() >= 2 && (w.front() == '"' || w.front() == '\''); };
+    if (word().empty()) return false;  // the root element's name
+    const std::string_view kind = word();
+    bool ok = false;
+    if (kind == "SYSTEM") ok = literal(word());
+    else if (kind == "PUBLIC") ok = literal(word()) && literal(word());
+    return ok && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 class XmlReader {
 public:
@@ -26,10 +56,15 @@ public:
     std::vector<ObjectType> objectTypes(xml_node root);
 
 private:
+    // Every value read is checked to be UTF-8 (pugixml takes the bytes as they come).
     std::optional<std::string_view> attr(xml_node n, const char* name) const {
         pugi::xml_attribute a = n.attribute(name);
         if (!a) return std::nullopt;
-        return std::string_view(a.value());
+        return utf8(a.value(), "attribute '" + std::string(name) + "'");
+    }
+    std::string_view utf8(std::string_view text, const std::string& what) const {
+        if (invalidUtf8(text)) ctx.fail(what + " is not valid UTF-8");
+        return text;
     }
     std::string str(xml_node n, const char* name, std::string fallback = {}) const {
         auto v = attr(n, name);
@@ -84,6 +119,7 @@ private:
     Image image(xml_node node);
     void tilesetsOf(xml_node root, std::vector<MapTileset>& out);
     void layers(xml_node parent, std::vector<Layer>& out, std::size_t depth, Map& m);
+    void layer(xml_node node, Layer& l, std::vector<Layer>& out, std::size_t depth, Map& m);
     void tileLayer(xml_node node, Layer& l, Map& m);
     std::vector<std::uint32_t> data(xml_node node, std::string_view encoding, std::string_view compression,
                                     std::size_t count);
@@ -115,7 +151,8 @@ pugi::xml_document XmlReader::parse(std::string_view bytes) {
     std::size_t depth = 0;
     xml_node n = doc.first_child();
     while (n) {
-        if (n.type() == pugi::node_doctype) ctx.fail("XML DOCTYPE declarations are not allowed");
+        if (n.type() == pugi::node_doctype && !isExternalDoctype(n.value()))
+            ctx.fail("XML DOCTYPE with an internal subset or entity declarations is not allowed");
         if (xml_node c = n.first_child()) {
             if (++depth > L.limits().maxNesting)
                 ctx.fail("XML nests deeper than " + std::to_string(L.limits().maxNesting) + " elements");
@@ -144,7 +181,7 @@ Property XmlReader::property(xml_node node, std::size_t depth, const char* value
     p.type = *type;
     p.propertyType = str(node, "propertytype");
     // Multi-line strings are written as element text instead of a value attribute.
-    const std::string_view value = attr(node, valueKey).value_or(std::string_view(node.child_value()));
+    const std::string_view value = attr(node, valueKey).value_or(utf8(node.child_value(), "the value"));
     switch (p.type) {
     case PropertyType::String: p.stringValue = std::string(value); break;
     case PropertyType::Int: {
@@ -342,7 +379,7 @@ ParsedObject XmlReader::object(xml_node node, bool inTileset) {
     if (xml_node text = node.child("text")) {
         shape(ObjectShape::Text);
         Text& t = o.text;
-        t.text = text.child_value();
+        t.text = utf8(text.child_value(), "the text");
         t.fontFamily = str(text, "fontfamily", t.fontFamily);
         t.pixelSize = int32(text, "pixelsize", t.pixelSize, 1, 1 << 16);
         t.wrap = boolean(text, "wrap", false);
@@ -396,7 +433,7 @@ void XmlReader::tileLayer(xml_node node, Layer& l, Map& m) {
                                     mapper, ctx);
             chunks.push_back(std::move(ch));
         }
-        l.tiles = mergeChunks(std::move(chunks), L.limits(), ctx);
+        l.tiles = mergeChunks(std::move(chunks), L, ctx);
         return;
     }
     const std::int32_t side = L.limits().maxMapSide;
@@ -406,6 +443,7 @@ void XmlReader::tileLayer(xml_node node, Layer& l, Map& m) {
     g.originX = int32(node, "x", 0, -side, side);
     g.originY = int32(node, "y", 0, -side, side);
     checkGridSize(g.width, g.height, L.limits(), ctx);
+    warnLargerThanMap(L, g, m, ctx);
     const std::size_t count = std::size_t(g.width) * std::size_t(g.height);
     L.budget.cells(count, ctx);
     g.cells = resolveCells(data(d, encoding, compression, count), mapper, ctx);
@@ -420,6 +458,12 @@ void XmlReader::layers(xml_node parent, std::vector<Layer>& out, std::size_t dep
         else if (kind == "imagelayer") l.kind = LayerKind::Image;
         else if (kind == "group") l.kind = LayerKind::Group;
         else continue;  // properties, tilesets, editor settings
+        L.recover([&] { layer(node, l, out, depth, m); });
+    }
+}
+
+void XmlReader::layer(xml_node node, Layer& l, std::vector<Layer>& out, std::size_t depth, Map& m) {
+    {
         L.budget.layer(ctx);
         l.id = static_cast<std::uint32_t>(integer(node, "id", 0, 0, UINT32_MAX));
         l.name = str(node, "name");
@@ -436,7 +480,7 @@ void XmlReader::layers(xml_node parent, std::vector<Layer>& out, std::size_t dep
         case LayerKind::Tiles: tileLayer(node, l, m); break;
         case LayerKind::Objects:
             for (xml_node o = node.child("object"); o; o = o.next_sibling("object"))
-                l.objects.push_back(L.finishObject(object(o, false), ObjectScope{&m.tilesets}, ctx));
+                L.recover([&] { l.objects.push_back(L.finishObject(object(o, false), ObjectScope{&m.tilesets}, ctx)); });
             break;
         case LayerKind::Image:
             // Tiled takes an image layer without `offsetx` for an old file whose x and y are the

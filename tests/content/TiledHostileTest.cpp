@@ -101,7 +101,12 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
         {"wrong root element", {{"m.tmx", kTileset}}, "root element is <tileset>, expected <map>"},
         {"JSON of another type", {{"m.tmj", R"({"type":"tileset"})"}}, R"("type" is not "map")"},
         {"DOCTYPE with entities", {{"m.tmx", R"(<?xml version="1.0"?><!DOCTYPE map [<!ENTITY a "aaaaaaaa">]>)" + tmx("")}},
-         "XML DOCTYPE declarations are not allowed"},
+         "XML DOCTYPE with an internal subset or entity declarations is not allowed"},
+        {"DOCTYPE naming a DTD with an internal subset too",
+         {{"m.tmx", R"(<?xml version="1.0"?><!DOCTYPE map SYSTEM "http://mapeditor.org/dtd/1.0/map.dtd" [<!ENTITY a "b">]>)" + tmx("")}},
+         "XML DOCTYPE with an internal subset or entity declarations is not allowed"},
+        {"DOCTYPE of a parameter entity", {{"m.tmx", R"(<?xml version="1.0"?><!DOCTYPE map SYSTEM "%a;">)" + tmx("")}},
+         "XML DOCTYPE with an internal subset"},
         {"XML nested too deep", {{"m.tmx", tmx(nested("<a>", "</a>", 100))}}, "XML nests deeper than 64 elements"},
         {"JSON nested too deep", {{"m.tmj", tmj("", ",\"x\":" + nested("[", "]", 100))}}, "JSON nests deeper than 64 levels"},
         {"JSON with too many values", {{"m.tmj", tmj("", ",\"x\":" + longChain)}}, "JSON has more than 150 values",
@@ -194,7 +199,7 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
           {"a.tx", R"(<template><object template="b.tx"/></template>)"}},
          "a.tx: a template's object cannot use a template"},
         {"tileset outside the folder", {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="../x.tsx"/>)")}},
-         "tileset '../x.tsx': path leaves the map's folder tree"},
+         "tileset '../x.tsx': path leaves the level's root folder"},
         {"absolute tileset path", {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="/etc/passwd"/>)")}}, "absolute paths are not allowed"},
         {"backslash in a path", {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="ts\x.tsx"/>)")}}, "backslashes are not allowed"},
         {"URL as a path", {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="file:///etc/passwd"/>)")}}, "URL schemes and drive letters are not allowed"},
@@ -204,7 +209,7 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
         {"missing image", {{"m.tmx", tmx(R"(<imagelayer id="3" name="I"><image source="missing.png"/></imagelayer>)")}},
          "layer 'I' (id 3): image 'missing.png': file not found"},
         {"file property outside the folder", {{"m.tmx", mapProperty("file", "../../secret")}},
-         "property 'n': file '../../secret': path leaves the map's folder tree"},
+         "property 'n': file '../../secret': path leaves the level's root folder"},
         {"too many files", {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="a.tsx"/>)")}, {"a.tsx", kTileset}}, "too many files (limit 1)",
          [](LoadOptions& o) { o.limits.maxFiles = 1; }},
 
@@ -239,6 +244,40 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
         {"class member of the wrong type",
          {{"m.tmj", tmj("", R"(,"properties":[{"name":"s","type":"class","propertytype":"Stats","value":{"hp":"lots"}}])")}},
          "property 's' > member 'hp': value is a string, class 'Stats' wants a int", [&](LoadOptions& o) { o.project = &project; }},
+
+        // Holes found with hostile files.
+        {"two objects with one id",
+         {{"m.tmx", objects(R"(<object id="3" name="a"/><object id="3" name="b"/>)")}},
+         "m.tmx: layer 'O' (id 2) > object 'b' (id 3): object id 3 is used twice: by object 'a' (id 3) in layer 'O' "
+         "(id 2) and by this object"},
+        {"two layers with one id",
+         {{"m.tmx", tmx(R"(<objectgroup id="2" name="A"/><group id="5" name="G"><objectgroup id="2" name="B"/></group>)")}},
+         "m.tmx: layer 'B' (id 2): layer id 2 is used twice: by layer 'A' (id 2) and by this layer"},
+        {"a name that is not UTF-8", {{"m.tmx", objects("<object id=\"1\" name=\"a\xff\"/>")}},
+         "m.tmx: layer 'O' (id 2): attribute 'name' is not valid UTF-8"},
+        {"a class that is not UTF-8", {{"m.tmx", objects("<object id=\"1\" type=\"\xc0\xaf\"/>")}},
+         "object id 1: attribute 'type' is not valid UTF-8"},
+        {"a property value that is not UTF-8", {{"m.tmx", mapProperty("string", "\xed\xa0\x80")}},
+         "property 'n': attribute 'value' is not valid UTF-8"},
+        {"a multi-line property value that is not UTF-8",
+         {{"m.tmx", tmx("<properties><property name=\"n\">a\n\xfe</property></properties>")}},
+         "property 'n': the value is not valid UTF-8"},
+        {"a broken tileset names the map that uses it",
+         {{"m.tmx", tmx("", R"(<tileset firstgid="1" source="ts/a.tsx"/>)")},
+          {"ts/a.tsx", R"(<tileset name="a" tilewidth="wide" tileheight="8"/>)"}},
+         "ts/a.tsx: attribute 'tilewidth' = 'wide' is not an integer in 1..65536 (used by m.tmx: tileset 'ts/a.tsx')"},
+        {"a broken template names the map that uses it",
+         {{"m.tmx", objects(R"(<object id="4" name="e" template="tpl/e.tx" x="0" y="0"/>)")},
+          {"tpl/e.tx", R"(<template><object x="nan"/></template>)"}},
+         "tpl/e.tx: object id 0: attribute 'x' = 'nan' is not a finite number (used by m.tmx: layer 'O' (id 2) > "
+         "object 'e' (id 4))"},
+        {"firstgids that overlap",
+         {{"m.tmx", tmx("", kTileset + R"(<tileset firstgid="3" name="second" tilewidth="8" tileheight="8" tilecount="4" columns="2"><image source="t.png"/></tileset>)")}},
+         "tileset 'second' (firstgid 3) overlaps tileset 't' (firstgid 1), which has 4 tiles: gids 3 to 4 would name both"},
+        {"a chunk past the largest coordinate",
+         {{"m.tmx", tmx(R"(<layer id="1" name="L" width="2" height="2"><data encoding="csv">)"
+                        R"(<chunk x="2147483640" y="-5" width="16" height="1">0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0</chunk></data></layer>)")}},
+         "layer 'L' (id 1): chunk at 2147483640,-5: its far edge (2147483656,-4) passes the largest cell coordinate"},
 
         // Layers and objects.
         {"groups nested too deep", {{"m.tmx", tmx(nestedGroups(40))}}, "groups nest more than 32 deep"},
@@ -333,7 +372,10 @@ TEST(TiledHostile, SymbolicLinksMayNotLeaveTheMapFolder) {
     } catch (const LoadError& e) {
         error = e.what();
     }
-    EXPECT_NE(error.find("tileset 'escape.tsx': path leaves the map's folder tree (symbolic link)"), std::string::npos) << error;
+    EXPECT_NE(error.find("tileset 'escape.tsx': 'escape.tsx' is a symbolic link that leaves the level's root folder " +
+                         fs::canonical(tmp / "map").string()),
+              std::string::npos)
+        << error;
     EXPECT_EQ(loadMapFile(tmp / "map/ok.tmx").tilesets.at(0).tileset->name, "t");  // a link inside is fine
     fs::remove_all(tmp);
 }

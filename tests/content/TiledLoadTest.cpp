@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -317,6 +319,116 @@ TEST(TiledLoad, RealTiledConversionMatchesWhenTiledIsInstalled) {
     std::filesystem::remove_all(tmp);
     ASSERT_EQ(rc, 0) << cmd;
     EXPECT_EQ(converted, dump(load("basic.tmx")));
+}
+
+}  // namespace
+}  // namespace ledge::content
+
+namespace ledge::content {
+namespace {
+
+// A PNG header is all the loader reads of a picture: signature, IHDR, width, height.
+std::string pngHeader(std::uint32_t w, std::uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    return s + std::string(13, '\0');
+}
+
+// Files other versions of Tiled wrote, and what Tiled reads that is odd: all load, some with a
+// warning that says what was made of them.
+TEST(TiledLoad, OlderAndOddFilesLoadAsTiledReadsThem) {
+    const std::string tileset8x2 = R"(<tileset name="t" tilewidth="8" tileheight="8"><image source="t.png"/></tileset>)";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files; // "m.tmx" or "m.tmj" is loaded
+        std::vector<std::string> warnings;         // fragments, one per warning, in order
+        std::function<void(const Map&)> check = {};
+    };
+    const std::string csv8 = "1,2,3,4,5,6,7,8";
+    const Case cases[] = {
+        {"a tileset without tilecount or columns (before Tiled 1.0), its picture 32 x 16",
+         {{"m.tmx", R"(<?xml version="1.0"?><map version="1.0" orientation="orthogonal" width="4" height="2" tilewidth="8" tileheight="8">)"
+                    R"(<tileset firstgid="1" source="t.tsx"/><layer name="L" width="4" height="2"><data encoding="csv">)" + csv8 +
+                        "</data></layer></map>"},
+          {"t.tsx", tileset8x2}},
+         {},
+         [](const Map& m) {
+             EXPECT_EQ(m.tilesets[0].tileset->columns, 4);
+             EXPECT_EQ(m.tilesets[0].tileset->tileCount, 8);
+         }},
+        {"the DOCTYPE old versions wrote, in the map and the tileset",
+         {{"m.tmx", R"(<?xml version="1.0"?><!DOCTYPE map SYSTEM "http://mapeditor.org/dtd/1.0/map.dtd">)"
+                    R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source="t.tsx"/></map>)"},
+          {"t.tsx", R"(<?xml version="1.0"?><!DOCTYPE tileset PUBLIC "-//x//y" 'http://mapeditor.org/dtd/1.0/map.dtd'>)" + tileset8x2}},
+         {}},
+        {"columns and tilecount that disagree with the picture",
+         {{"m.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">)"
+                    R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="2" columns="2"><image source="t.png" width="16" height="8"/></tileset></map>)"}},
+         {"m.tmx: tileset 't': the tileset says columns 2, tilecount 2, picture 16 x 8 but its picture 't.png' is 32 x 16: "
+          "tiles are cut from the picture as Tiled does (4 columns, 8 tiles)"},
+         [](const Map& m) { EXPECT_EQ(m.tilesets[0].tileset->columns, 4); }},
+        {"a tile layer larger than the map",
+         {{"m.tmx", R"(<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">)"
+                    R"(<layer id="1" name="L" width="4" height="2"><data encoding="csv">0,0,0,0,0,0,0,0</data></layer></map>)"}},
+         {"m.tmx: layer 'L' (id 1): the layer is 4 x 2 cells, larger than the map (2 x 2)"}},
+        {"two chunks at one place",
+         {{"m.tmx", R"(<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8" infinite="1">)"
+                    R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="8" columns="4"><image source="t.png"/></tileset>)"
+                    R"(<layer id="1" name="L" width="2" height="2"><data encoding="csv"><chunk x="0" y="0" width="2" height="1">1,2</chunk>)"
+                    R"(<chunk x="-1" y="0" width="2" height="1">3,4</chunk></data></layer></map>)"}},
+         {"layer 'L' (id 1): chunks at 0,0 and -1,0 overlap: the later one's cells win"},
+         [](const Map& m) { EXPECT_EQ(m.layers[0].tiles.at(0, 0).tile, 3u); }},
+        {"the JSON of Tiled before 1.2: properties and tiles as objects",
+         {{"m.tmj", R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":8,"tileheight":8,"version":1,)"
+                    R"("properties":{"speed":2.5,"name":"x","hard":true},"propertytypes":{"speed":"float","name":"string","hard":"bool"},)"
+                    R"("tilesets":[{"firstgid":1,"name":"c","tilewidth":8,"tileheight":8,"columns":0,"tilecount":2,)"
+                    R"("tiles":{"0":{"image":"t.png"},"3":{"image":"t.png"}},"tileproperties":{"3":{"solid":true}},)"
+                    R"("tilepropertytypes":{"3":{"solid":"bool"}}}],"layers":[]})"}},
+         {},
+         [](const Map& m) {
+             EXPECT_EQ(findProperty(m.properties, "speed")->floatValue, 2.5);
+             const Tileset& c = *m.tilesets[0].tileset;
+             ASSERT_EQ(c.tiles.size(), 2u);
+             EXPECT_EQ(c.tiles[1].id, 3u);
+             EXPECT_TRUE(findProperty(c.tiles[1].properties, "solid")->boolValue);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySource files(c.files);
+        files.add("t.png", pngHeader(32, 16));
+        const std::string entry = c.files.count("m.tmx") ? "m.tmx" : "m.tmj";
+        const Map m = loadMap(files, entry);
+        ASSERT_EQ(m.warnings.size(), c.warnings.size());
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            const LoadWarning& w = m.warnings[i];
+            const std::string line = w.file + ": " + (w.place.empty() ? "" : w.place + ": ") + w.message;
+            EXPECT_NE(line.find(c.warnings[i]), std::string::npos) << line;
+        }
+        if (c.check) c.check(m);
+    }
+}
+
+// Collecting, a fault confined to one object or layer leaves it out and the load goes on, so every
+// fault is listed.
+TEST(TiledLoad, CollectingListsEveryFault) {
+    MemorySource files;
+    files.add("m.tmx", R"(<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">)"
+                       R"(<objectgroup id="1" name="O"><object id="1" x="nan"/><object id="2" x="1"/><object id="3" x="inf"/>)"
+                       R"(<object id="4" x="1e999"/><object id="5" x="-nan"/></objectgroup>)"
+                       R"(<layer id="2" name="L" width="2" height="2"><data encoding="csv">1,2</data></layer></map>)");
+    std::vector<LoadError> errors;
+    LoadOptions options;
+    options.errors = &errors;
+    const Map m = loadMap(files, "m.tmx", options);
+    ASSERT_EQ(errors.size(), 5u);
+    for (int i : {0, 1, 2, 3}) EXPECT_NE(errors[std::size_t(i)].message().find("is not a finite number"), std::string::npos);
+    EXPECT_EQ(errors[4].place(), "layer 'L' (id 2)");
+    ASSERT_EQ(m.layers.size(), 1u);
+    ASSERT_EQ(m.layers[0].objects.size(), 1u);
+    EXPECT_EQ(m.layers[0].objects[0].id, 2u);
+    EXPECT_THROW(loadMap(files, "m.tmx"), LoadError) << "not collecting, the first fault refuses the map";
 }
 
 }  // namespace

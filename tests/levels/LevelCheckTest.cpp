@@ -85,7 +85,8 @@ TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
         {"not a PNG", "GIF89a......................", png, "width=\"128\" height=\"16\"",
          {{"tiles.tsx: tileset 'tiles' > image: picture 'tiles.png': not a PNG file"}}},
         {"an atlas of another size", png, png, "width=\"256\" height=\"16\"",
-         {{"tiles.tsx: tileset 'tiles' > image", "warning:", "128 x 16 but the map says 256 x 16"}}},
+         {{"tiles.tsx: tileset 'tiles': warning: the tileset says columns 8, tilecount 8, picture 256 x 16 but "
+           "its picture 'tiles.png' is 128 x 16: tiles are cut from the picture as Tiled does (8 columns, 8 tiles)"}}},
         {"a broken image layer picture", png, noHeader, "width=\"128\" height=\"16\"",
          {{"map.tmx: layer 'Sky' > image: picture 'back.png': corrupt PNG"}}},
         {"too large a picture", png, huge, "width=\"128\" height=\"16\"",
