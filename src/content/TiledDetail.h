@@ -218,6 +218,7 @@ Tileset readJsonTileset(Loader& loader, Context& ctx, std::string_view bytes);
 TemplateData readJsonTemplate(Loader& loader, Context& ctx, std::string_view bytes);
 Project readJsonProject(Loader& loader, Context& ctx, std::string_view bytes, std::string& objectTypesFile);
 std::vector<ObjectType> readXmlObjectTypes(Loader& loader, Context& ctx, std::string_view bytes);
+std::vector<ObjectType> readJsonObjectTypes(Loader& loader, Context& ctx, std::string_view bytes);
 
 /// Merges infinite-map chunks (already decoded) into one grid; sizes checked against the limits.
 struct Chunk {

@@ -36,7 +36,8 @@ class JsonReader {
 public:
     JsonReader(Loader& loader, Context& ctx) : L(loader), ctx(ctx) {}
 
-    json parse(std::string_view bytes);
+    json parse(std::string_view bytes, bool arrayRoot = false);
+    std::vector<ObjectType> objectTypes(const json& root);
     Map map(const json& root);
     Tileset tilesetBody(const json& node);
     TemplateData templ(const json& root);
@@ -136,7 +137,7 @@ private:
     Context& ctx;
 };
 
-json JsonReader::parse(std::string_view bytes) {
+json JsonReader::parse(std::string_view bytes, bool arrayRoot) {
     std::size_t nodes = 0;
     const Limits& lim = L.limits();
     auto bound = [&](int depth, json::parse_event_t event, json&) {
@@ -152,7 +153,11 @@ json JsonReader::parse(std::string_view bytes) {
     };
     try {
         json root = json::parse(bytes.begin(), bytes.end(), bound, true, false);
-        requireObject(root, "the document");
+        if (arrayRoot) {
+            if (!root.is_array()) ctx.fail("the document is not a JSON array");
+        } else {
+            requireObject(root, "the document");
+        }
         return root;
     } catch (const json::exception& e) {
         ctx.fail("JSON " + cleanMessage(e.what()));
@@ -629,6 +634,22 @@ TemplateData JsonReader::templ(const json& root) {
     return t;
 }
 
+// Tiled's JSON object types file: [{"name", "color", "properties": [{"name", "type", "value"}]}].
+std::vector<ObjectType> JsonReader::objectTypes(const json& root) {
+    std::vector<ObjectType> out;
+    if (root.size() > L.limits().maxPropertiesPerList)
+        ctx.fail("more than " + std::to_string(L.limits().maxPropertiesPerList) + " object types");
+    for (const json& t : root) {
+        requireObject(t, "an object type");
+        ObjectType type;
+        type.name = str(t, "name");
+        Context::Scope scope(ctx, "object type " + quote(type.name));
+        type.defaults = properties(t);
+        out.push_back(std::move(type));
+    }
+    return out;
+}
+
 Project JsonReader::project(const json& root, std::string& objectTypesFile) {
     Project p;
     objectTypesFile = str(root, "objectTypesFile");
@@ -636,7 +657,8 @@ Project JsonReader::project(const json& root, std::string& objectTypesFile) {
         requireObject(t, "a property type");
         const std::string name = str(t, "name");
         Context::Scope scope(ctx, "property type " + quote(name));
-        const std::string kind = str(t, "type");
+        // Tiled 1.7 projects had enums only, written without a "type".
+        const std::string kind = str(t, "type", "enum");
         if (kind == "enum") {
             EnumType e;
             e.name = name;
@@ -682,6 +704,12 @@ TemplateData readJsonTemplate(Loader& loader, Context& ctx, std::string_view byt
     JsonReader r(loader, ctx);
     const json root = r.parse(bytes);
     return r.templ(root);
+}
+
+std::vector<ObjectType> readJsonObjectTypes(Loader& loader, Context& ctx, std::string_view bytes) {
+    JsonReader r(loader, ctx);
+    const json root = r.parse(bytes, true);
+    return r.objectTypes(root);
 }
 
 Project readJsonProject(Loader& loader, Context& ctx, std::string_view bytes, std::string& objectTypesFile) {

@@ -14,6 +14,13 @@ const T* byName(const std::vector<T>& list, std::string_view name) {
     return it == list.end() ? nullptr : &*it;
 }
 
+/// XML or JSON; a JSON object types file is an array, which sniff() does not take for JSON.
+detail::Format sniffTypes(std::string_view bytes, const detail::Context& ctx) {
+    const std::size_t i = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (i != std::string_view::npos && bytes[i] == '[') return detail::Format::Json;
+    return detail::sniff(bytes, ctx);
+}
+
 }  // namespace
 
 const EnumType* Project::findEnum(std::string_view name) const { return byName(enums, name); }
@@ -37,8 +44,8 @@ Project loadProject(const FileSource& files, const std::string& path) {
         const std::string typesPath = loader.resolve(ctx, typesFile, "object types file");
         const std::string types = loader.read(typesPath, ctx, "object types file");
         detail::Context sub(typesPath, files.displayName(typesPath));
-        if (detail::sniff(types, sub) != detail::Format::Xml) sub.fail("only XML object types files are supported");
-        project.objectTypes = detail::readXmlObjectTypes(loader, sub, types);
+        project.objectTypes = sniffTypes(types, sub) == detail::Format::Xml ? detail::readXmlObjectTypes(loader, sub, types)
+                                                                           : detail::readJsonObjectTypes(loader, sub, types);
     }
     return project;
 }

@@ -433,3 +433,25 @@ TEST(TiledLoad, CollectingListsEveryFault) {
 
 }  // namespace
 }  // namespace ledge::content
+
+namespace ledge::content {
+namespace {
+
+// A project may name a JSON object types file (Tiled's export of them) as well as an XML one, and
+// a project from Tiled 1.7 writes its enums without a "type".
+TEST(TiledLoad, ProjectsReadJsonObjectTypesAndOldEnums) {
+    MemorySource files;
+    files.add("p.tiled-project", R"({"objectTypesFile":"objecttypes.json","propertyTypes":[{"id":1,"name":"State","values":["Open","Shut"]}]})");
+    files.add("objecttypes.json", R"([{"name":"Door","color":"#ff729fcf","properties":[)"
+                                  R"({"name":"state","type":"string","propertytype":"State","value":"Shut"},{"name":"speed","type":"float","value":2}]},)"
+                                  R"({"name":"NPC","color":"#ffa0a0a4"}])");
+    const Project p = loadProject(files, "p.tiled-project");
+    ASSERT_EQ(p.enums.size(), 1u);
+    EXPECT_EQ(p.enums[0].values, (std::vector<std::string>{"Open", "Shut"}));
+    ASSERT_EQ(p.objectTypes.size(), 2u);
+    EXPECT_EQ(dump(p.findObjectType("Door")->defaults), "prop state : string <State> = \"Shut\"\nprop speed : float = 2\n");
+    EXPECT_TRUE(p.findObjectType("NPC")->defaults.empty());
+}
+
+}  // namespace
+}  // namespace ledge::content
