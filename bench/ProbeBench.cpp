@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "WalkersScene.h"
+#include "level/CollisionLayers.h"
 
 namespace ledge::bench {
 namespace {

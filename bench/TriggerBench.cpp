@@ -8,6 +8,7 @@
 #include "FrameCounters.h"
 #include "TouchCounter.h"
 #include "WalkersScene.h"
+#include "level/CollisionLayers.h"
 
 namespace ledge::bench {
 namespace {

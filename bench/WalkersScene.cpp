@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "level/CollisionLayers.h"
 #include "platform/Layers.h"
 
 namespace ledge::bench {

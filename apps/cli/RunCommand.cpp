@@ -87,11 +87,8 @@ class TraceComparison {
         writer_.appendFrame(line_);
         if (!line_.empty() && line_.back() == '\n') line_.pop_back();
         const bool more = static_cast<bool>(std::getline(in_, reference_));
-        try {
-            return diff_.add(&line_, more ? &reference_ : nullptr);
-        } catch (const host::TraceFormatError& e) {
-            throw CliError(e.what());
-        }
+        // A malformed reference line throws; main reports it with the failure status.
+        return diff_.add(&line_, more ? &reference_ : nullptr);
     }
     const host::TraceDiff& diff() const { return diff_; }
 

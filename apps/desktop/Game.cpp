@@ -2,6 +2,7 @@
 
 #include "MessageOverlay.h"
 #include "player/Player.h"
+#include "presentation/HostPage.h"
 #include "render/Png.h"
 
 #include <SDL.h>
@@ -65,7 +66,7 @@ bool Game::load(const LevelSource& source) {
     try {
         observer_.reset(); // it listens to the scene about to be replaced
         auto next = std::make_unique<PlayedLevel>(source, options_.seed);
-        next->scene().setHostPage(&consoleHostPage());
+        setHostPage(next->scene(), &consoleHostPage());
         next->scene().log().setSink([](const Log::Line& line) {
             std::cout << "[" << line.frame << "] " << line.text << "\n";
         });

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/FieldRegistry.h"
+#include "content/SpriteManifest.h"
 #include "content/TiledFiles.h"
-#include "render/SpriteManifest.h"
 
 namespace ledge::content {
 

@@ -27,7 +27,7 @@
 // field registry knows, and the player's "Attack" and "Shoot" clips must end with
 // PlayerBackToNormalState (otherwise the attack never ends).
 //
-// Animator names are the sprite sheets of src/render/SpriteManifest.h (player, crawler, worm,
+// Animator names are the sprite sheets of src/content/SpriteManifest.h (player, crawler, worm,
 // falling_platform, spring, refill, potion, checkpoint, door, dust); the built-in clips are the
 // manifest's, plus the attack events: "Attack" switches the hit box on at its second picture and
 // off at its third, "Shoot" fires at its third, and both end with PlayerBackToNormalState.

@@ -17,6 +17,7 @@
 #include "kinematics/Actor.h"
 #include "kinematics/PushBlock.h"
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/Door.h"
 #include "level/GameManager.h"
 #include "level/HealthPotion.h"
@@ -28,8 +29,7 @@
 #include "platform/Sprite.h"
 #include "player/AnimatorEvents.h"
 #include "player/Player.h"
-#include "presentation/OpenURLPallomir.h"
-#include "presentation/OpenURLTovarel.h"
+#include "presentation/CreditLink.h"
 #include "presentation/Particle.h"
 #include "presentation/PixelCameraController.h"
 #include "presentation/ScreenFader.h"
@@ -584,8 +584,7 @@ std::vector<ComponentDef> buildTable() {
             described<ScreenFader>(),
             described<SpriteFlasher>(),
             described<UIHealthBar>(),
-            described<OpenURLTovarel>(),
-            described<OpenURLPallomir>(),
+            described<CreditLink>(),
             described<SpriteRenderer>(),
             described<Animator>(),
             described<BoxCollider>()};

@@ -15,6 +15,7 @@
 #include "enemies/WallCrawlerEnemy.h"
 #include "kinematics/Actor.h"
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/Door.h"
 #include "level/HealthPotion.h"
 #include "level/Refill.h"

@@ -9,6 +9,7 @@
 #include "content/PrefabParts.h"
 #include "enemies/WallCrawlerEnemy.h"
 #include "enemies/WormEnemy.h"
+#include "level/CollisionLayers.h"
 #include "presentation/SpriteFlasher.h"
 
 namespace ledge::content {

@@ -5,6 +5,7 @@
 
 #include "content/PrefabParts.h"
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/Door.h"
 #include "level/GameManager.h"
 #include "level/HealthPotion.h"

@@ -1,7 +1,7 @@
 #include "content/PrefabParts.h"
 
+#include "content/SpriteManifest.h"
 #include "platform/Animator.h"
-#include "render/SpriteManifest.h"
 
 namespace ledge::content {
 

@@ -9,6 +9,7 @@
 #include "combat/HitBoxManager.h"
 #include "combat/ProjectileSpawner.h"
 #include "content/PrefabParts.h"
+#include "level/CollisionLayers.h"
 #include "platform/Rigidbody.h"
 #include "player/AnimatorEvents.h"
 #include "player/Player.h"

@@ -7,10 +7,10 @@
 #include "combat/Health.h"
 #include "combat/Projectile.h"
 #include "content/PrefabParts.h"
+#include "level/CollisionLayers.h"
 #include "platform/Overlay.h"
 #include "platform/Rigidbody.h"
-#include "presentation/OpenURLPallomir.h"
-#include "presentation/OpenURLTovarel.h"
+#include "presentation/CreditLink.h"
 #include "presentation/Particle.h"
 #include "presentation/PixelCameraController.h"
 #include "presentation/ScreenFader.h"
@@ -134,7 +134,7 @@ void finishHealthBar(PrefabContext& ctx, Built& b) {
 Built buildCreditTovarel(PrefabContext& ctx, const Placement& at) {
     GameObject& o = rootObject(ctx, at, "OpenURLTovarel", at.center, ledge::Layer::Default);
     Built b{&o, {}};
-    expose(b, o.addComponent<OpenURLTovarel>());
+    expose(b, o.addComponent<CreditLink>());
     exposeObject(b);
     return b;
 }
@@ -142,7 +142,7 @@ Built buildCreditTovarel(PrefabContext& ctx, const Placement& at) {
 Built buildCreditPallomir(PrefabContext& ctx, const Placement& at) {
     GameObject& o = rootObject(ctx, at, "OpenURLPallomir", at.center, ledge::Layer::Default);
     Built b{&o, {}};
-    expose(b, o.addComponent<OpenURLPallomir>());
+    expose(b, o.addComponent<CreditLink>());
     exposeObject(b);
     return b;
 }

@@ -4,6 +4,7 @@
 
 #include "content/PrefabParts.h"
 #include "kinematics/PushBlock.h"
+#include "level/CollisionLayers.h"
 #include "solids/FallingPlatform.h"
 #include "solids/MovingBlock.h"
 #include "solids/MovingPlatform.h"

@@ -45,7 +45,7 @@ void WallCrawlerEnemy::bindStates() {
 }
 
 void WallCrawlerEnemy::activate() {
-    fsm->changeStateKeep(States::Normal);
+    fsm->changeState(States::Normal);
 }
 
 WallCrawlerEnemy::States WallCrawlerEnemy::state() const {

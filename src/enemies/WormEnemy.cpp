@@ -21,7 +21,7 @@ void WormEnemy::create() {
 }
 
 void WormEnemy::activate() {
-    fsm->changeStateKeep(States::Normal);
+    fsm->changeState(States::Normal);
 }
 
 WormEnemy::States WormEnemy::state() const {

@@ -63,8 +63,16 @@ void Session::tally() {
     if (logSeen_ > lines.size()) logSeen_ = 0; // someone cleared the log
     for (; logSeen_ < lines.size(); ++logSeen_) {
         const std::string& text = lines[logSeen_].text;
-        if (text == "Player Dead") ++deaths_;
-        else if (text == "Next Level") ++doors_;
+        if (text == "Next Level") ++doors_;
+    }
+    // Deaths are the managers' own count: a new manager (a level loaded into the scene) starts at 0.
+    if (const GameManager* gm = GameManager::instance(scene_)) {
+        if (gm != manager_.get()) {
+            manager_.reset(const_cast<GameManager*>(gm));
+            managerDeaths_ = 0;
+        }
+        deaths_ += gm->playerDeaths - managerDeaths_;
+        managerDeaths_ = gm->playerDeaths;
     }
     const GameObject* spawn = currentSpawnPoint(scene_);
     if (spawn != spawnPoint_) {

@@ -10,6 +10,7 @@
 
 namespace ledge {
 class GameObject;
+class GameManager;
 class Player;
 class Scene;
 } // namespace ledge
@@ -21,7 +22,7 @@ namespace ledge::host {
 // the scene's buttons "Jump" and "Dash" (held, and pressed when not held the frame before), then
 // steps the scene and clears the presses. Frames past the end of the script hold nothing.
 //
-// It also keeps the tallies a run summary needs: deaths ("Player Dead" lines), doors reached
+// It also keeps the tallies a run summary needs: deaths (the game manager's count), doors reached
 // ("Next Level" lines) and checkpoints taken (each change of the game manager's spawn point).
 class Session {
   public:
@@ -57,6 +58,8 @@ class Session {
     bool playerSearched_ = false;
     std::size_t logSeen_ = 0;
     const GameObject* spawnPoint_ = nullptr;
+    Ref<GameManager> manager_;
+    int managerDeaths_ = 0;
     int deaths_ = 0;
     int doors_ = 0;
     int checkpoints_ = 0;

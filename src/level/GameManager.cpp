@@ -23,6 +23,7 @@ void GameManager::create() {
 }
 
 void GameManager::PlayerDead() {
+    ++playerDeaths;
     log("Player Dead");
     OnPlayerDeadEvents.invoke();
 }

@@ -20,6 +20,7 @@ public:
     EventList OnPlayerDeadEvents;
     EventList OnPlayerRespawnEvents;
     EventList NextLevelEvents;
+    int playerDeaths = 0; // PlayerDead calls so far, for run summaries
 
     // The registered manager of this scene, or nullptr.
     static GameManager* instance(const Scene& scene) { return scene.singleton<GameManager>().get(); }

@@ -1,6 +1,6 @@
 #pragma once
-// Collision layers (0-31) and layer sets. The names are the ones our levels use; a level may use any
-// number, these are only the defaults the content tools know by name.
+// Collision layers (0-31) and layer sets. The engine knows layers by number only; the names the game
+// gives them are in level/CollisionLayers.h.
 #include <cstdint>
 
 namespace ledge {
@@ -8,14 +8,7 @@ namespace ledge {
 using LayerMask = std::uint32_t;
 
 namespace Layer {
-inline constexpr int Default = 0; // actors: the player and the enemies (falling platforms look here)
-inline constexpr int Solid = 8;
-inline constexpr int OneWay = 9;
-inline constexpr int Ladder = 10;
-inline constexpr int Bumper = 11;
-inline constexpr int MovingSolid = 12;
-inline constexpr int Trigger = 13;
-inline constexpr int Count = 32;
+inline constexpr int Count = 32; // layers 0-31; the game names its own (level/CollisionLayers.h)
 } // namespace Layer
 
 constexpr LayerMask layerBit(int layer) {

@@ -145,7 +145,6 @@ double Scene::timeOfFrame(std::uint64_t frame) const {
 }
 
 void Scene::step() {
-    inFrame_ = true;
     time_ = timeOfFrame(frame_);
     runCreation();
     activatePending();
@@ -159,7 +158,6 @@ void Scene::step() {
     // Between frames, time and frame number name the coming frame, so work scheduled from outside
     // the loop counts from there.
     time_ = timeOfFrame(frame_);
-    inFrame_ = false;
 }
 
 void Scene::activatePending() {

@@ -39,13 +39,6 @@ private:
     std::vector<Pair> pairs_;
 };
 
-// The page hosting the game in a browser; elsewhere scripts are ignored.
-class HostPage {
-public:
-    virtual ~HostPage() = default;
-    virtual void evalScript(std::string_view /*script*/) {}
-};
-
 class Scene {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
@@ -96,6 +89,9 @@ public:
     double time() const { return time_; }
     // Number of the current frame (0 for the first frame stepped).
     std::uint64_t frame() const { return frame_; }
+    // The game manager's request of 60 frames per second. Hosts step at the fixed kFrameTime (1/60 s)
+    // whatever is asked, since the game's timers and traces are defined per 1/60 s step; the request
+    // is kept so a tool can show it, and it is what the fixed step already gives.
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
 
@@ -116,8 +112,22 @@ public:
     // Millisecond tick count; by default derived from game time so headless runs are reproducible.
     std::uint32_t tickCount() const;
     void setTickSource(std::function<std::uint32_t()> source) { tickSource_ = std::move(source); }
-    HostPage& hostPage() { return *host_; }
-    void setHostPage(HostPage* host) { host_ = host ? host : &noHost_; }
+    // Services the host provides (the game names their types): one per type, owned by the host.
+    template <class T>
+    T* service() const {
+        for (const auto& s : services_)
+            if (s.key == &typeKey<T>) return static_cast<T*>(s.service);
+        return nullptr;
+    }
+    template <class T>
+    void setService(T* service) {
+        for (auto& s : services_)
+            if (s.key == &typeKey<T>) {
+                s.service = service;
+                return;
+            }
+        services_.push_back({&typeKey<T>, service});
+    }
 
     // ---- single-instance services (a per-scene slot per type)
     template <class T>
@@ -170,13 +180,16 @@ private:
         Collider* a;
         Collider* b;
     };
+    struct ServiceSlot {
+        const char* key;
+        void* service;
+    };
     struct SingletonSlot {
         const char* key;
         Ref<Component> instance;
     };
 
     GameObject& newObject(std::string name, GameObject* parent);
-    void createTree(GameObject& root);
     void copyTree(const GameObject& source, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made);
     void activatePending();
     double timeOfFrame(std::uint64_t frame) const;
@@ -207,13 +220,12 @@ private:
     SequenceId nextSequenceId_ = 1;
     std::vector<DelayedCall> delayed_;
     std::vector<SingletonSlot> singletons_;
+    std::vector<ServiceSlot> services_;
     std::uint32_t nextColliderId_ = 1;
     Input input_;
     Log log_;
     Random random_;
     std::function<std::uint32_t()> tickSource_;
-    HostPage noHost_;
-    HostPage* host_ = &noHost_;
     float dt_ = kFrameTime;
     double time_ = 0.0;
     // Where the current frame time took over: game time and frame number then.
@@ -221,7 +233,6 @@ private:
     std::uint64_t frameBase_ = 0;
     std::uint64_t frame_ = 0;
     int targetFrameRate_ = 0;
-    bool inFrame_ = false;
 };
 
 } // namespace ledge

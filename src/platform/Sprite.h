@@ -1,6 +1,6 @@
 #pragma once
 // A sprite: what the renderer draws for an object. The game sets its visibility, colour, mirroring,
-// draw order and float parameters of its material (such as "_FlashAmount").
+// draw order and how far it flashes white.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,15 +36,7 @@ public:
         d.field("visible", visible, "drawn at all");
     }
 
-    void setFloat(std::string_view name, float value);
-    float getFloat(std::string_view name, float fallback = 0.0f) const;
-
-private:
-    struct Param {
-        std::string name;
-        float value;
-    };
-    std::vector<Param> params_;
+    float flashAmount = 0.0f; // blend toward white, 0 to 1 (the sprite flasher sets it)
 };
 
 } // namespace ledge

@@ -5,8 +5,8 @@
 // - Changing to the current state does nothing. Otherwise, inside the call: a running timed entry
 //   sequence is stopped, the exit handler of the current state runs, the new state becomes current
 //   and its entry handler runs (a timed entry runs up to its first wait before the call returns).
-// - Overwriting and non-overwriting changes differ only while an exit sequence runs, and no state has
-//   one; both forms exist so callers say which they mean.
+// - Overwriting and non-overwriting changes would differ only while an exit sequence runs, and no
+//   state has one, so there is one form.
 // - Once per frame the object's runner calls the frame handler of the state current at that moment,
 //   unless the owning component is disabled. A change made by a frame handler is seen by the next
 //   frame's handler call (and already by the late step of the same frame).
@@ -100,8 +100,7 @@ public:
             }
     }
 
-    void changeState(State s) { change(s); }        // overwriting change
-    void changeStateKeep(State s) { change(s); }    // non-overwriting change
+    void changeState(State s) { change(s); }
 
     std::optional<State> state() const { return state_; }
     bool is(State s) const { return state_ && *state_ == s; }

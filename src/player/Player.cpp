@@ -39,7 +39,7 @@ void Player::bindStates() {
 
 void Player::activate() {
     activationPosition_ = gameObject().position().xy();
-    fsm->changeStateKeep(States::LadderClimb);
+    fsm->changeState(States::LadderClimb);
 }
 
 Player::States Player::state() const {

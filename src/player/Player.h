@@ -172,11 +172,9 @@ class Player : public Actor {
     float dashCooldownLeft() const { return dashCooldownTimer; }
     float jumpGraceLeft() const { return jumpGraceTimer; }
     float varJumpLeft() const { return varJumpTimer; }
-    bool jumpBuffered() const { return jumpIsInsideBuffer; }
     Vec2 dashDirection() const { return DashDir; }
     float currentMaxFall() const { return maxFall; }
     float wallSlideLeft() const { return wallSlideTimer; }
-    bool isSticking() const { return sticking; }
     float forcedMoveLeft() const { return forceMoveXTimer; }
     float roarCooldownLeft() const { return roarCooldownTimer; }
     float shootCooldownLeft() const { return shootCooldownTimer; }

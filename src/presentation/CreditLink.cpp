@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Scene.h"
+#include "presentation/HostPage.h"
 
 namespace ledge {
 
@@ -121,7 +122,7 @@ void CreditLink::activate() {
         log("The credit link address is not an http or https address");
         return;
     }
-    scene().hostPage().evalScript(*script);
+    hostPage(scene()).evalScript(*script);
 }
 
 } // namespace ledge

@@ -1,6 +1,7 @@
 #pragma once
-// Shared behaviour of the credit links: on activation, ask the hosting web page to open `Url` in a
-// new window. Only http and https addresses are opened, and the address enters the script only as
+// A credit link: on activation, ask the hosting web page to open `Url` in a new window. The credits
+// level places one per credit (the OpenURLTovarel and OpenURLPallomir prefabs); no address is built
+// in, the level sets each, and an empty one only logs. Only http and https addresses are opened, and the address enters the script only as
 // an escaped string literal, so no address can change the script that runs.
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@ namespace ledge {
 
 class CreditLink : public Component {
 public:
-    std::string Url; // the page to open (level data; each link has its own default)
+    LEDGE_COMPONENT(CreditLink)
+    std::string Url; // the page to open (level data; no default)
 
     void describe(Describer& d) override {
         d.about("opens a credit page in the hosting web page");

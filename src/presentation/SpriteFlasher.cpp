@@ -14,9 +14,9 @@ void SpriteFlasher::FlashMe() {
 }
 
 Sequence SpriteFlasher::FlashRoutine() {
-    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->setFloat("_FlashAmount", 0.5f);
+    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->flashAmount = 0.5f;
     co_await WaitSeconds{timeToFlashFor};
-    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->setFloat("_FlashAmount", 0.0f);
+    if (SpriteRenderer* sprite = spriteRenderer.get()) sprite->flashAmount = 0.0f;
 }
 
 } // namespace ledge

@@ -1,5 +1,5 @@
 #pragma once
-// Makes a sprite flash: "_FlashAmount" of its material is 0.5 for timeToFlashFor seconds, then 0.
+// Makes a sprite flash: its flashAmount is 0.5 for timeToFlashFor seconds, then 0.
 // A new request restarts a running flash.
 #include "platform/Component.h"
 #include "platform/Description.h"

@@ -1,6 +1,7 @@
 #include "render/SceneRenderer.h"
 
 #include "content/PictureCheck.h"
+#include "level/CollisionLayers.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
@@ -536,7 +537,7 @@ void SceneRenderer::drawSprite(Framebuffer& out, const View& view, const SpriteR
     if (dest.w <= 0 || dest.h <= 0) return;
     if (dest.x >= view.width || dest.y >= view.height || dest.x + dest.w <= 0 || dest.y + dest.h <= 0) return;
 
-    const BlitStyle style{false, false, tintOf(sprite.color), sprite.getFloat("_FlashAmount", 0.0f)};
+    const BlitStyle style{false, false, tintOf(sprite.color), sprite.flashAmount};
     if (imageName.empty()) {
         // A sprite without a picture is a plain block of its colour (simple particles).
         fillRect(out, dest, applyFlash(colorOf(sprite.color), style.flash));

@@ -3,6 +3,7 @@
 // "Fall" and stops being collidable. It never moves; a reset puts it back ("Idle", collidable).
 #include <vector>
 
+#include "level/CollisionLayers.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Component.h"

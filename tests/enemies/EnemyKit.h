@@ -8,6 +8,7 @@
 #include "combat/Health.h"
 #include "enemies/WallCrawlerEnemy.h"
 #include "enemies/WormEnemy.h"
+#include "level/CollisionLayers.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Scene.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.h"
+#include "level/CollisionLayers.h"
 #include "support/PlayerScenario.h"
 
 namespace ledge::test {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/Door.h"
 #include "level/GameManager.h"
 #include "level/HealthPotion.h"

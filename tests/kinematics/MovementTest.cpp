@@ -2,6 +2,7 @@
 
 #include "kinematics/Calc.h"
 #include "kinematics/PushBlock.h"
+#include "level/CollisionLayers.h"
 #include "support/AsciiLevel.h"
 
 namespace ledge::test {

@@ -2,6 +2,7 @@
 // first, the answer is whether something other than the actor is there.
 #include <gtest/gtest.h>
 
+#include "level/CollisionLayers.h"
 #include "support/AsciiLevel.h"
 
 namespace ledge::test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "level/CollisionLayers.h"
 #include "support/AsciiLevel.h"
 
 namespace ledge::test {

@@ -16,6 +16,7 @@
 #include "host/InputScript.h"
 #include "host/Session.h"
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/GameManager.h"
 #include "player/Player.h"
 

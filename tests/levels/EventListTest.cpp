@@ -112,9 +112,9 @@ TEST(EventLists, DeadEnemyIsRemovedAndItsSpriteFlashes) {
     worm.findChild("Sprite")->getComponent<SpriteFlasher>()->enabled = false;
     health.TakeDamage(1);
     run(l, 1);
-    EXPECT_EQ(sprite.getFloat("_FlashAmount"), 0.5f);
+    EXPECT_EQ(sprite.flashAmount, 0.5f);
     run(l, 40);
-    EXPECT_EQ(sprite.getFloat("_FlashAmount"), 0.0f);
+    EXPECT_EQ(sprite.flashAmount, 0.0f);
     health.TakeDamage(1);
     run(l, 70); // DieEventsAfterTime
     EXPECT_TRUE(worm.getComponent<WormEnemy>()->isIn(WormEnemy::States::Death));

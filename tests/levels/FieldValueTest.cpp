@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/FieldRegistry.h"
+#include "level/CollisionLayers.h"
 
 namespace ledge::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "enemies/WormEnemy.h"
 #include "kinematics/PushBlock.h"
 #include "level/Checkpoint.h"
+#include "level/CollisionLayers.h"
 #include "level/GameManager.h"
 #include "level/Refill.h"
 #include "level/Spike.h"

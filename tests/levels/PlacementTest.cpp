@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelKit.h"
+#include "level/CollisionLayers.h"
 #include "platform/Collider.h"
 #include "platform/Layers.h"
 

@@ -63,7 +63,7 @@ TEST(StateMachine, StartsEmptyAndRunsNothingUntilTheFirstChange) {
 
 TEST(StateMachine, ChangeRunsExitThenEntryAndSameStateDoesNothing) {
     Fixture f;
-    f.m->fsm->changeStateKeep(S::A);
+    f.m->fsm->changeState(S::A);
     f.m->fsm->changeState(S::A);
     f.m->fsm->changeState(S::C);
     EXPECT_EQ(f.m->calls, (std::vector<std::string>{"enter A", "exit A", "enter C"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kinematics/PushBlock.h"
+#include "level/CollisionLayers.h"
 #include "support/AsciiLevel.h"
 #include "support/PlayerScenario.h"
 

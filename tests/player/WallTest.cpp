@@ -2,6 +2,7 @@
 // board away drops it down the wall with a full wall-slide time.
 #include <gtest/gtest.h>
 
+#include "level/CollisionLayers.h"
 #include "support/AsciiLevel.h"
 #include "support/PlayerScenario.h"
 

@@ -7,8 +7,7 @@
 
 #include "platform/Scene.h"
 #include "presentation/CreditLink.h"
-#include "presentation/OpenURLPallomir.h"
-#include "presentation/OpenURLTovarel.h"
+#include "presentation/HostPage.h"
 #include "support/AsciiLevel.h"
 
 namespace ledge {
@@ -129,10 +128,10 @@ TEST(CreditLink, MalformedTextBecomesReplacementCharacters) {
 TEST(CreditLink, EachLinkOpensItsPageOnceOnActivation) {
     Scene scene;
     RecordingPage page;
-    scene.setHostPage(&page);
+    setHostPage(scene, &page);
     GameObject& credits = scene.createObject("credits");
-    credits.addComponent<OpenURLTovarel>().Url = "https://author.example/profile";
-    credits.addComponent<OpenURLPallomir>().Url = "https://studio.example/";
+    credits.addComponent<CreditLink>().Url = "https://author.example/profile";
+    credits.addComponent<CreditLink>().Url = "https://studio.example/";
     scene.runCreation();
     EXPECT_TRUE(page.scripts.empty()) << "creation opens nothing";
     scene.step();
@@ -154,8 +153,8 @@ TEST(CreditLink, ARejectedAddressLogsAndEvaluatesNothing) {
     for (const char* address : {"javascript:alert(document.cookie)", ""}) {
         Scene scene;
         RecordingPage page;
-        scene.setHostPage(&page);
-        scene.createObject("credits").addComponent<OpenURLTovarel>().Url = address;
+        setHostPage(scene, &page);
+        scene.createObject("credits").addComponent<CreditLink>().Url = address;
         scene.runCreation();
         test::stepFrames(scene, 2);
         EXPECT_TRUE(page.scripts.empty()) << address;
@@ -165,7 +164,7 @@ TEST(CreditLink, ARejectedAddressLogsAndEvaluatesNothing) {
 
 TEST(CreditLink, OutsideAWebPageNothingHappensAndTheGameGoesOn) {
     Scene scene;
-    scene.createObject("credits").addComponent<OpenURLPallomir>().Url = "https://studio.example/";
+    scene.createObject("credits").addComponent<CreditLink>().Url = "https://studio.example/";
     scene.runCreation();
     test::stepFrames(scene, 3);
     EXPECT_EQ(scene.frame(), 3u);

@@ -121,7 +121,7 @@ struct FlasherRig {
         scene.runCreation();
         scene.step();
     }
-    float flash() const { return sprite->getFloat("_FlashAmount", -1.0f); }
+    float flash() const { return sprite->flashAmount; }
 };
 
 TEST(SpriteFlasher, FlashLastsTimeToFlashFor) {
@@ -155,7 +155,7 @@ TEST(SpriteFlasher, WithoutSpriteItLogsOnceAndDoesNothing) {
     flasher.FlashMe();
     scene.step();
     EXPECT_EQ(scene.log().count("There is no sprite attached to the sprite flasher"), 1u);
-    EXPECT_EQ(own.getFloat("_FlashAmount", -1.0f), -1.0f) << "the sprite is not looked up";
+    EXPECT_EQ(own.flashAmount, 0.0f) << "the sprite is not looked up";
 }
 
 // ---- heart bar ------------------------------------------------------------------------------------

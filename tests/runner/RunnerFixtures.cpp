@@ -4,6 +4,7 @@
 #include "content/TiledFiles.h"
 #include "content/TiledModel.h"
 #include "enemies/WormEnemy.h"
+#include "level/CollisionLayers.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "presentation/PixelCameraController.h"

@@ -92,9 +92,9 @@ TEST(SceneRendererTest, ColourTintsAndFlashTurnsWhite) {
     Stage s;
     const render::Image pic = picture();
     s.sprite({50.0f, 50.0f}).color = {1.0f, 0.5f, 0.0f, 1.0f};
-    s.sprite({60.0f, 50.0f}).setFloat("_FlashAmount", 1.0f);
+    s.sprite({60.0f, 50.0f}).flashAmount = 1.0f;
     SpriteRenderer& half = s.sprite({70.0f, 50.0f});
-    half.setFloat("_FlashAmount", 0.5f);
+    half.flashAmount = 0.5f;
     s.draw();
     const render::Tint tint{1.0f, 0.5f, 0.0f, 1.0f};
     for (int i = 0; i < 4; ++i) {

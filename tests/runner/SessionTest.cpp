@@ -92,17 +92,18 @@ TEST(SessionTest, AxesAndHeldFieldsFollowTheScriptAndNothingIsHeldPastItsEnd) {
     }
 }
 
-// Writes the lines and moves the spawn point the summary counts, at chosen frames.
+// Kills, writes the lines and moves the spawn point the summary counts, at chosen frames.
 class FlowProbe : public Component {
   public:
     LEDGE_COMPONENT(FlowProbe)
     GameObject* checkpoint = nullptr;
     void frameStep(float) override {
         const std::uint64_t f = scene().frame();
-        if (f == 3) log("Player Dead");
+        if (f == 3) GameManager::instance(scene())->PlayerDead();
         if (f == 4) GameManager::instance(scene())->LevelSpawnPoint = checkpoint;
         if (f == 5) log("Next Level");
-        if (f == 6) log("Player Dead");
+        if (f == 6) GameManager::instance(scene())->PlayerDead();
+        if (f == 7) log("Player Dead"); // the wording alone is no death: the manager counts them
     }
 };
 

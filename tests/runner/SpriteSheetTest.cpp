@@ -1,5 +1,5 @@
+#include "content/SpriteManifest.h"
 #include "render/RenderError.h"
-#include "render/SpriteManifest.h"
 #include "render/SpriteSheet.h"
 
 #include <gtest/gtest.h>

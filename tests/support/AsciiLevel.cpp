@@ -1,4 +1,5 @@
 #include "support/AsciiLevel.h"
+#include "level/CollisionLayers.h"
 
 #include <algorithm>
 

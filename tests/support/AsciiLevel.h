@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kinematics/Actor.h"
+#include "level/CollisionLayers.h"
 #include "platform/Collider.h"
 #include "platform/Scene.h"
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "level/CollisionLayers.h"
 #include "platform/Rigidbody.h"
 #include "platform/Sprite.h"
 #include "player/AnimatorEvents.h"

@@ -100,7 +100,7 @@ bool WebGame::load(const std::string& name, std::shared_ptr<content::FileSource>
         content::Level level = files ? content::loadLevel(files, path) : content::loadBuiltinLevel(name);
         if (!level.scene) throw std::runtime_error(name + ": the level has no scene");
         auto played = std::make_unique<Played>(std::move(level));
-        played->level.scene->setHostPage(&hostPage_);
+        setHostPage(*played->level.scene, &hostPage_);
         played->level.scene->log().setSink(
             [](const Log::Line& line) { emscripten_log(EM_LOG_CONSOLE, "[%llu] %s", static_cast<unsigned long long>(line.frame), line.text.c_str()); });
         played_ = std::move(played);

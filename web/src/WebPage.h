@@ -2,6 +2,7 @@
 // What the C++ side asks of the page: show a frame, show or clear a message, run a credit link's
 // script. Implemented in JavaScript (EM_JS) in WebPage.cpp.
 #include "platform/Scene.h"
+#include "presentation/HostPage.h"
 #include "render/Image.h"
 
 #include <string_view>

@@ -2,7 +2,7 @@
 // The built-in sprite sheets (assets/sprites) and the animation clips they were drawn for.
 //
 // Header only and standard library only, so the prefab code can build its sprites and animation
-// clips from these tables without linking the renderer. A sprite shows sheet `sheet` when its
+// clips from these tables without linking the renderer, and the renderer reads them from here. A sprite shows sheet `sheet` when its
 // SpriteRenderer::image (or its clip's AnimationClip::image) names it; set SpriteRenderer::size to
 // the frame size (sliced sheets: to any size, the middle repeats). A clip plays frames
 // firstFrame .. firstFrame + frameCount - 1, each frameSeconds long.

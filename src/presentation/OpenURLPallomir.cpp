@@ -1,3 +1,0 @@
-#include "presentation/OpenURLPallomir.h"
-
-// All behaviour is shared with the other credit link, in CreditLink.cpp.

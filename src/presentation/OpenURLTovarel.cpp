@@ -1,3 +1,0 @@
-#include "presentation/OpenURLTovarel.h"
-
-// All behaviour is shared with the other credit link, in CreditLink.cpp.
