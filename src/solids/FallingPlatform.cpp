@@ -3,8 +3,21 @@
 #include "kinematics/Actor.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "player/Player.h"
 
 namespace ledge {
+
+namespace {
+
+// A dead player gliding back keeps the onGround of its last living frame: it stands on nothing,
+// as doors and pickups also see it.
+bool standsOnSomething(const Actor& actor) {
+    if (!actor.onGround) return false;
+    const auto* player = dynamic_cast<const Player*>(&actor);
+    return !player || !player->isIn(Player::States::Respawn);
+}
+
+} // namespace
 
 FallingPlatform::Phase FallingPlatform::phase() const {
     const BoxCollider* collider = myCollider.get();
@@ -41,7 +54,7 @@ void FallingPlatform::frameStep(float) {
     for (Collider* c : hits_) {
         const Actor* actor = c->gameObject().getComponent<Actor>();
         // The flag the actor's own frame step wrote: one jumping through the strip does not count.
-        if (actor && actor->onGround) {
+        if (actor && standsOnSomething(*actor)) {
             isTriggered = true;
             scene().startSequence(*this, fallSequence());
             return;

@@ -148,6 +148,23 @@ TEST(GameManagerReset, ResetsEveryEnabledActivePlatformAndNoOther) {
 
 // ---- as the player experiences it
 
+TEST(FallingPlatformRun, APlayerGlidingBackAfterItsDeathStandsOnNothing) {
+    Scene scene;
+    AsciiLevel level = buildAsciiLevel(scene, {"#......#", "#..S...#", "########"});
+    PlayerScenario p(scene, level.feet('S'));
+    p.hold({}, 3);
+    ASSERT_TRUE(p.last().onGround);
+    p.player.Die();
+    ASSERT_EQ(p.step().state, Player::States::Respawn);
+    ASSERT_TRUE(p.player.onGround) << "the flag of its last living frame";
+    // A platform whose top strip holds the dead player's feet.
+    FallingPlatform& platform = addFallingPlatform(scene, p.feet() - Vec2{0, 4}, {32, 8});
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(p.step().state, Player::States::Respawn) << "still holding still, frame " << i;
+        ASSERT_FALSE(platform.isTriggered) << "frame " << i;
+    }
+}
+
 // A gap in the floor bridged by a falling platform, with spikes at the bottom of the pit.
 const std::vector<std::string> kPit = {
     "############", "#..........#", "#.S........#", "#####..#####", "#####^^#####", "############",
