@@ -138,14 +138,8 @@ void WallCrawlerEnemy::crawl(int surfaceX, int surfaceY) {
 bool WallCrawlerEnemy::tryCorner(bool alongX, int t, int along, int normal, bool ledge) {
     // Leaving a floor or ceiling the scan runs over columns and the move is vertical; leaving a wall
     // it runs over rows. h is always the x direction of the corner, v the y direction.
-    if (alongX) {
-        if (!CanCrawlVertical(t, along, normal)) return false;
-        CrawlVertical(t, along, normal, ledge);
-    } else {
-        if (!CanCrawlHorizontal(t, normal, along)) return false;
-        CrawlHorizontal(t, normal, along, ledge);
-    }
-    return true;
+    if (alongX) return CanCrawlVertical(t, along, normal) && CrawlVertical(t, along, normal, ledge);
+    return CanCrawlHorizontal(t, normal, along) && CrawlHorizontal(t, normal, along, ledge);
 }
 
 bool WallCrawlerEnemy::CanCrawlVertical(std::int32_t targetX, std::int32_t hDirection,
@@ -166,10 +160,11 @@ bool WallCrawlerEnemy::CanCrawlHorizontal(std::int32_t targetY, std::int32_t hDi
     return CollisionAtPlace({x, y}, solid_layer);
 }
 
-void WallCrawlerEnemy::CrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection,
+bool WallCrawlerEnemy::CrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection,
                                      bool ledge) {
     ColliderBox box;
     colliderBox(box);
+    const Undo undo = saveForUndo();
     const float ex = box.extents.x, ey = box.extents.y;
     // At an inner corner the turned box (its extents swap) must clear the floor or ceiling it
     // leaves; for a square box this is the single unit.
@@ -181,15 +176,17 @@ void WallCrawlerEnemy::CrawlVertical(std::int32_t targetX, std::int32_t hDirecti
     moveX = 0;
     moveY = vDirection;
     gameObject().setRotation(-90.0f * h);
-    snapToward({-h, 0.0f}, snapLimit(ex, ey));
+    if (!snapToward({-h, 0.0f}, snapLimit(ex, ey))) return undoCorner(undo);
     SpriteScale = {1.2f, 0.8f};
     fsm->changeState(hDirection == -1 ? States::Left : States::Right);
+    return true;
 }
 
-void WallCrawlerEnemy::CrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection,
+bool WallCrawlerEnemy::CrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection,
                                        bool ledge) {
     ColliderBox box;
     colliderBox(box);
+    const Undo undo = saveForUndo();
     const float ex = box.extents.x, ey = box.extents.y;
     // At an inner corner the turned box must clear the wall it leaves.
     const float s = ledge ? ex : std::max(1.0f, ey - ex + 1.0f);
@@ -200,9 +197,10 @@ void WallCrawlerEnemy::CrawlHorizontal(std::int32_t targetY, std::int32_t hDirec
     moveX = hDirection;
     moveY = 0;
     gameObject().setRotation(vDirection == 1 ? 0.0f : 180.0f);
-    snapToward({0.0f, -v}, snapLimit(ex, ey));
+    if (!snapToward({0.0f, -v}, snapLimit(ex, ey))) return undoCorner(undo);
     SpriteScale = {1.2f, 0.8f};
     fsm->changeState(vDirection == -1 ? States::Down : States::Up);
+    return true;
 }
 
 int WallCrawlerEnemy::snapLimit(float ex, float ey) {
@@ -211,9 +209,27 @@ int WallCrawlerEnemy::snapLimit(float ex, float ey) {
     return static_cast<int>(std::ceil(ex + ey)) + 2;
 }
 
-void WallCrawlerEnemy::snapToward(Vec2 offset, int maxSteps) {
-    for (int i = 0; i < maxSteps && !CheckColAtPlace(offset, solid_layer); ++i)
+bool WallCrawlerEnemy::snapToward(Vec2 offset, int maxSteps) {
+    for (int i = 0; i < maxSteps; ++i) {
+        if (CheckColAtPlace(offset, solid_layer)) return true;
         moveBy(offset.x, offset.y);
+    }
+    return CheckColAtPlace(offset, solid_layer);
+}
+
+WallCrawlerEnemy::Undo WallCrawlerEnemy::saveForUndo() const {
+    return {gameObject().position(), gameObject().rotation(), Speed, moveX, moveY};
+}
+
+bool WallCrawlerEnemy::undoCorner(const Undo& undo) {
+    // No surface where the turned box should meet one (odd geometry, or a box too long for the
+    // corner): the crawler stays as it was, on its surface and unturned, and the scan goes on.
+    gameObject().setPosition(undo.position);
+    gameObject().setRotation(undo.rotation);
+    Speed = undo.speed;
+    moveX = undo.moveX;
+    moveY = undo.moveY;
+    return false;
 }
 
 void WallCrawlerEnemy::UpdateSprite() {

@@ -82,10 +82,21 @@ class WallCrawlerEnemy : public Actor {
     bool tryCorner(bool alongX, int t, int along, int normal, bool ledge);
     bool CanCrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection);
     bool CanCrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection);
-    void CrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
-    void CrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
+    // The corner moves; false (and nothing changed) when the snap met no surface within its bound.
+    bool CrawlVertical(std::int32_t targetX, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
+    bool CrawlHorizontal(std::int32_t targetY, std::int32_t hDirection, std::int32_t vDirection, bool ledge);
     static int snapLimit(float ex, float ey);
-    void snapToward(Vec2 offset, int maxSteps);
+    // Moves by `offset` until the probe there meets the solid layers, at most maxSteps times; whether
+    // it met them.
+    bool snapToward(Vec2 offset, int maxSteps);
+    struct Undo {
+        Vec3 position;
+        float rotation;
+        Vec2 speed;
+        std::int32_t moveX, moveY;
+    };
+    Undo saveForUndo() const;
+    bool undoCorner(const Undo& undo);
     void UpdateSprite();
 };
 

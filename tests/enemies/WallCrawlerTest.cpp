@@ -167,6 +167,24 @@ TEST(WallCrawler, AWideBoxClearsTheSurfaceItLeavesAtInnerCorners) {
     EXPECT_EQ(turns[3].state, States::Up);
 }
 
+TEST(WallCrawler, AnOuterCornerItsTurnedBoxCannotReachLeavesItAsItWas) {
+    // 8 x 16 on the block's top: lowered by half its width and turned, the box is 16 x 8 and lies
+    // wholly above the top, so the snap toward the block's side never meets it. The snap gives up
+    // after its bound and the crawler keeps its place, turn and travel instead of lying on the top
+    // turned as if it clung to the side.
+    Scene scene;
+    buildAsciiLevel(scene, kBlock);
+    WallCrawlerEnemy& c = addCrawler(scene, {72, 88}, {.size = {8, 16}, .moveX = 1});
+    for (int f = 0; f < 90; ++f) {
+        scene.step();
+        ASSERT_EQ(name(c.state()), std::string(name(States::Up))) << "frame " << f;
+        ASSERT_EQ(c.gameObject().rotation(), 0.0f) << "frame " << f;
+        ASSERT_EQ(pos(c).y, 88.0f) << "frame " << f;
+        ASSERT_EQ(c.moveX, 1) << "frame " << f;
+    }
+    EXPECT_GT(pos(c).x, 100.0f) << "past the edge it glides straight on, as off any surface";
+}
+
 TEST(WallCrawler, AttachesToTheFirstSolidSideAndIgnoresOneWayPlatforms) {
     struct Case {
         std::vector<std::string> rows;
