@@ -199,6 +199,26 @@ TEST(Spring, WithoutAnAnimatorItStillBouncesAndSaysSoOnce) {
     EXPECT_EQ(scene.log().count("This spring has no animator attached to it"), 1u);
 }
 
+TEST(Spring, ThrowsOnlyAPlayerFallingOntoIt) {
+    Scene scene;
+    GameObject& o = addTriggerArea(scene, {500, 500}, {16, 4}, "spring");
+    Spring& spring = o.addComponent<Spring>();
+    scene.runCreation();
+    PlayerScenario p(scene, {0, 0});
+    p.step();
+    struct Case {
+        const char* what;
+        float speedY;
+        bool thrown;
+    };
+    for (const Case& c : {Case{"rising", 40.0f, false}, Case{"at the top of a jump, or walking on", 0.0f, false},
+                          Case{"barely falling", -0.5f, true}, Case{"falling", -200.0f, true}}) {
+        p.player.Speed = {10.0f, c.speedY};
+        spring.OnPlayerTrigger(p.player);
+        EXPECT_EQ(p.player.Speed.y == p.player.SpringJumpSpeed, c.thrown) << c.what;
+    }
+}
+
 // ---- dash refills
 
 const std::vector<std::string> kRunway = {
@@ -221,7 +241,7 @@ TEST(RefillRun, ARefillTouchedDuringADashAllowsASecondDashAtOnce) {
         Refill* refill = withRefill ? &addRefill(scene, {feet.x + 24, feet.y + 7}) : nullptr;
         PlayerScenario p(scene, feet);
         p.hold({}, 3);
-        if (!dashWorks(p)) GTEST_SKIP() << "the dash is not built yet";
+        ASSERT_TRUE(dashWorks(p)) << "a ready dash starts at once";
         ASSERT_TRUE(p.stepUntil({.x = 1}, 30,
                                 [](const PlayerFrame& f) { return f.state == Player::States::Normal; }));
         EXPECT_EQ(p.player.dashCooldownLeft() > 0.0f, !withRefill) << "the cooldown outlasts the dash";
@@ -245,7 +265,7 @@ TEST(RefillRun, AReadyDashLeavesTheRefillAndAUsedOneComesBackAfterTwoAndAHalfSec
 
     Refill& ahead = addRefill(scene, {p.feet().x + 24, feet.y + 7});
     p.hold({}, 2);
-    if (!dashWorks(p)) GTEST_SKIP() << "the dash is not built yet";
+    ASSERT_TRUE(dashWorks(p)) << "a ready dash starts at once";
     ASSERT_TRUE(p.stepUntil({}, 30, [&](const PlayerFrame&) { return !ahead.isPickable(); }));
     EXPECT_EQ(ahead.respawnTimeLeft(), Refill::kRespawnTime);
     stepFrames(scene, 140);

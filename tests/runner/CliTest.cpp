@@ -1,5 +1,5 @@
 // The `ledge` command as a user meets it: run through the built binary. Skipped when the binary
-// has not been built yet (it is built after the tests in the same tree).
+// has not been built yet (it is built after the tests in the same tree); in CI that fails.
 #include "RunnerFixtures.h"
 #include "host/Menus.h"
 #include "host/Progress.h"
@@ -38,7 +38,7 @@ std::string quoted(const std::string& word) {
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(LEDGE_CLI_PATH)) GTEST_SKIP() << "not built: " << LEDGE_CLI_PATH;
+        if (!std::filesystem::exists(LEDGE_CLI_PATH)) LEDGE_SKIP_OUTSIDE_CI("not built: " << LEDGE_CLI_PATH);
     }
 
     Result ledge(const std::vector<std::string>& args) {
@@ -153,7 +153,7 @@ TEST_F(CliTest, AMissingLevelIsOneMessage) {
 
 TEST_F(CliTest, RunsAreReproducibleAndWriteEveryOutputWhole) {
     const std::optional<std::vector<std::string>> level = playableLevel();
-    if (!level) GTEST_SKIP() << "this build cannot load a level yet";
+    if (!level) LEDGE_SKIP_OUTSIDE_CI("this build cannot load a level yet");
     writeFile(dir / "script.txt", "30 right\n10 right jump\n20 left\n1 dash up\n30\n");
     std::vector<std::string> common = {"run"};
     common.insert(common.end(), level->begin(), level->end());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,20 @@
 #include <vector>
 
 namespace ledge::test {
+
+// CI (CI set in the environment, as .ci/run has it) builds everything before it tests, so a
+// missing program or build there is a fault to report, not a reason to skip.
+inline bool inCI() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+// Skips the test, or fails it in CI, saying why.
+#define LEDGE_SKIP_OUTSIDE_CI(why)                                                                  \
+    do {                                                                                           \
+        if (::ledge::test::inCI()) GTEST_FAIL() << why;                                            \
+        GTEST_SKIP() << why;                                                                       \
+    } while (0)
 
 // A fresh folder per test, process and instance, so file tests never see each other's output,
 // even when several build folders run their tests at once.
