@@ -63,6 +63,31 @@ TEST(Worm, PatrolsAPlatformFromEdgeToEdge) {
     }
 }
 
+// A worm that lands has no vertical speed left, so when its floor goes it starts falling from rest
+// (900 per second squared: 15 in the first frame) instead of at its full fall speed at once.
+TEST(Worm, LandsWithoutVerticalSpeedAndDropsFromRestWhenItsFloorGoes) {
+    Scene scene;
+    buildAsciiLevel(scene, {"..........", "..........", "..........", ".........."});
+    GameObject& floor = addBox(scene, {80, 8}, {160, 16}); // top at 16
+    WormEnemy& w = addWorm(scene, {80, 58});
+    bool reachedFullFall = false;
+    for (int i = 0; i < 120 && !(reachedFullFall && w.onGround); ++i) {
+        scene.step();
+        reachedFullFall = reachedFullFall || w.Speed.y == w.MaxFall;
+    }
+    ASSERT_TRUE(reachedFullFall) << "fell far enough to reach -160 before landing";
+    ASSERT_TRUE(w.onGround);
+    for (int i = 0; i < 10; ++i) {
+        scene.step();
+        EXPECT_EQ(w.Speed.y, 0.0f) << "frame " << i << " on the floor";
+        EXPECT_EQ(pos(w).y, 19.0f);
+    }
+    floor.getComponent<BoxCollider>()->enabled = false;
+    scene.step();
+    EXPECT_FALSE(w.onGround);
+    EXPECT_FLOAT_EQ(w.Speed.y, -w.Gravity * Scene::kFrameTime) << "from rest";
+}
+
 TEST(Worm, TurnsAtAWallTheFrameItsSideTouchesIt) {
     Scene scene;
     buildAsciiLevel(scene, {

@@ -57,6 +57,38 @@ struct Hall {
     }
 };
 
+// A player built with only its box (no Health, no animation) dies, glides back and plays on: the
+// entry skips the "Fall" it cannot play and the exit the healing it cannot give.
+TEST(Respawn, APlayerWithoutHealthOrAnimatorComesBackAllTheSame) {
+    Scene scene;
+    AsciiLevel level = buildAsciiLevel(scene, kHall);
+    GameManager& manager = addManager(scene, &addPoint(scene, objectAt(level.feet('S')), "spawn"));
+    manager.TileSize = {16, 16};
+    GameObject& o = scene.createObject("player");
+    o.tag = "Player";
+    o.setPosition(objectAt(level.feet('X')));
+    BoxCollider& box = o.addComponent<BoxCollider>();
+    box.size = PlayerScenario::kBoxSize;
+    box.offset = PlayerScenario::kBoxOffset;
+    Player& player = o.addComponent<Player>();
+    player.solid_layer = kSolid;
+    player.RespawnTime = 0.2f;
+    scene.runCreation();
+    stepFrames(scene, 3);
+    ASSERT_EQ(o.getComponent<Health>(), nullptr);
+    ASSERT_EQ(player.animator.get(), nullptr);
+    player.Die();
+    EXPECT_TRUE(player.isIn(Player::States::Respawn));
+    int frames = 0;
+    while (player.isIn(Player::States::Respawn) && frames < 120) {
+        scene.step();
+        ++frames;
+    }
+    EXPECT_TRUE(player.isIn(Player::States::Normal)) << "after " << frames << " frames";
+    EXPECT_EQ(o.position().xy(), objectAt(level.feet('S')));
+    EXPECT_TRUE(scene.log().contains("Player Respawn"));
+}
+
 TEST(Respawn, HoldsStillThenGlidesBackAndResumesExactlyOnTheSpawnPoint) {
     Hall h;
     h.player().RespawnTime = 0.5f;

@@ -144,6 +144,32 @@ TEST(PushBlock, StackedBlocksArePushedTogetherAndAPushingBlockNeverPushesItself)
     EXPECT_EQ(x(upper), 33.0f);
 }
 
+// A block that may push blocks finds its own collider in its push probe (its layer is in its
+// solid_layer): it pushes the next block of a chain, and against a wall it stays, never pushing
+// itself.
+TEST(PushBlock, APushingBlockMovesTheNextOfAChainAndStopsAtAWall) {
+    {
+        PushFixture f;
+        f.block->canPushBlock = true;
+        PushBlock& next = addActor<PushBlock>(f.scene, {48.0f, 16.0f}, {16, 16}, "next", Layer::Solid);
+        EXPECT_FALSE(f.pusher->MoveHExact(1));
+        EXPECT_EQ(x(*f.pusher), 21.0f);
+        EXPECT_EQ(x(*f.block), 33.0f);
+        EXPECT_EQ(x(next), 49.0f);
+        EXPECT_TRUE(f.pusher->pushing);
+        EXPECT_TRUE(f.block->pushing);
+    }
+    {
+        PushFixture f(false);
+        f.block->canPushBlock = true;
+        EXPECT_TRUE(f.pusher->MoveHExact(1));
+        EXPECT_EQ(x(*f.pusher), 20.0f);
+        EXPECT_EQ(x(*f.block), 32.0f);
+        EXPECT_FALSE(f.pusher->pushing);
+        EXPECT_FALSE(f.block->pushing);
+    }
+}
+
 TEST(PushBlock, FallsAfterBeingPushedOffALedge) {
     Scene scene;
     buildAsciiLevel(scene, {"........", "........", "###....."});

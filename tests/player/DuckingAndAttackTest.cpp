@@ -30,12 +30,25 @@ struct OnPlatform {
 
 constexpr float kPlatformTop = 64.0f;
 
+// Down and jump pressed in the same frame, without ducking first: the drop starts from Normal and
+// the player is airborne in that very frame, as after a drop from a duck.
+TEST(PlayerDucking, DroppingThroughFromNormalIsAirborneAtOnce) {
+    OnPlatform o('=');
+    const PlayerFrame f = o.p.step({.y = -1, .jump = true});
+    EXPECT_EQ(f.stateName, "Normal");
+    EXPECT_EQ(f.feet.y, kPlatformTop - 1.0f) << "one unit down, inside the platform";
+    EXPECT_FALSE(f.onGround);
+    EXPECT_EQ(f.animation, "Fall");
+    EXPECT_LE(f.speed.y, 0.0f) << "no jump";
+}
+
 TEST(PlayerDucking, DownAndJumpOnAOneWayPlatformDropsThroughIt) {
     OnPlatform o('=');
     o.p.step({.y = -1});
     EXPECT_EQ(o.p.last().stateName, "Ducking");
     EXPECT_EQ(o.p.last().animation, "Ducking");
     EXPECT_FLOAT_EQ(o.p.last().spriteScale.x, 1.3f - 0.04f);
+    EXPECT_FLOAT_EQ(o.p.last().spriteScale.y, 0.7f + 0.04f) << "squashed on both axes";
     o.p.hold({.y = -1}, 5);
     o.p.step({.y = -1, .jump = true});
     EXPECT_EQ(o.p.last().stateName, "Normal");

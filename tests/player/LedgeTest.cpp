@@ -118,6 +118,25 @@ TEST(PlayerLedge, DyingDuringThePullUpStillPlacesAndRestoresTheBox) {
     EXPECT_EQ(c.p.object.position().xy(), (Vec2{hung.x + 10.0f, hung.y + 16.0f}));
 }
 
+// The grab walks the player toward the wall at most trunc(half its width) + 2 units, here 4 + 2 = 6:
+// a wall 6 units off is reached (flush against it), one 7 units off leaves the player as it was.
+TEST(PlayerLedge, TheGrabWalksAtMostHalfTheBoxWidthPlusTwoUnits) {
+    for (float gap : {6.0f, 7.0f}) {
+        Corner c;
+        c.p.step();
+        const Vec2 feet{kFace - gap - 4.0f, kTop - 20.0f};
+        c.p.placeFeet(feet);
+        c.p.player.GrabLedge(static_cast<int>(kTop), 1);
+        if (gap == 6.0f) {
+            EXPECT_EQ(c.p.player.state(), Player::States::LedgeGrab) << "gap " << gap;
+            EXPECT_EQ(c.p.feet().x, kFace - 4.0f) << "flush against the face";
+        } else {
+            EXPECT_EQ(c.p.player.state(), Player::States::Normal) << "gap " << gap;
+            EXPECT_EQ(c.p.feet(), feet);
+        }
+    }
+}
+
 // The search saw a wall, but at the hang height nothing is within reach: the grab gives up and
 // leaves the player exactly as it was.
 TEST(PlayerLedge, AGrabThatMeetsNoWallChangesNothing) {
