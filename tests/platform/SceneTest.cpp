@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Random.h"
 #include "platform/Rigidbody.h"
@@ -152,6 +153,98 @@ TEST(Scene, SequenceEndsWithItsObject) {
     for (int i = 0; i < 20; ++i) scene.step();
     EXPECT_FALSE(finished);
     EXPECT_FALSE(scene.isSequenceRunning(id));
+}
+
+// Every way a timed sequence ends frees its coroutine frame at once, running the destructors of
+// its locals: stopped from outside, stopping itself, finished, ended with its object or its scene.
+TEST(Scene, AnEndedSequenceDestroysItsFrameAndItsLocals) {
+    struct Guard {
+        int* alive;
+        explicit Guard(int* a) : alive(a) { ++*alive; }
+        Guard(const Guard&) = delete;
+        ~Guard() { --*alive; }
+    };
+    struct Runs {
+        static Sequence waitTwice(int& alive) {
+            Guard guard(&alive);
+            co_await WaitSeconds{0.05f};
+            co_await WaitSeconds{0.05f};
+        }
+        static Sequence stopSelf(int& alive, Scene& scene, SequenceId& self) {
+            Guard guard(&alive);
+            co_await WaitFrame{};
+            co_await WaitFrame{};
+            scene.stopSequence(self);
+            co_await WaitSeconds{10.0f};
+        }
+    };
+    enum class End { Stopped, StoppedItself, Finished, ObjectDestroyed, SceneGone };
+    for (End end : {End::Stopped, End::StoppedItself, End::Finished, End::ObjectDestroyed, End::SceneGone}) {
+        int alive = 0;
+        {
+            Scene scene;
+            GameObject& o = scene.createObject("o");
+            std::vector<std::string> calls;
+            Recorder& r = record(o, calls, "r");
+            scene.runCreation();
+            SequenceId id = 0;
+            id = end == End::StoppedItself ? scene.startSequence(r, Runs::stopSelf(alive, scene, id))
+                                           : scene.startSequence(r, Runs::waitTwice(alive));
+            scene.step();
+            ASSERT_EQ(alive, 1) << static_cast<int>(end) << ": running";
+            switch (end) {
+            case End::Stopped: scene.stopSequence(id); break;
+            case End::StoppedItself:
+                for (int i = 0; i < 3; ++i) scene.step();
+                break;
+            case End::Finished:
+                for (int i = 0; i < 10; ++i) scene.step();
+                break;
+            case End::ObjectDestroyed:
+                o.destroy();
+                scene.step();
+                break;
+            case End::SceneGone: break;
+            }
+            if (end != End::SceneGone) {
+                EXPECT_EQ(alive, 0) << static_cast<int>(end);
+                EXPECT_FALSE(scene.isSequenceRunning(id)) << static_cast<int>(end);
+            }
+        }
+        EXPECT_EQ(alive, 0) << static_cast<int>(end) << ": after the scene";
+    }
+}
+
+// The engine takes a clip as given, also one with fewer durations than frames (the loaders refuse
+// it): a frame without a duration lasts no time, and nothing is read past the durations.
+TEST(Animation, AFrameWithoutADurationLastsNoTime) {
+    auto set = std::make_shared<AnimationSet>();
+    AnimationClip& clip = set->clips.emplace_back();
+    clip.name = "Blink";
+    clip.frames = {5, 6, 7};
+    // The spare room past the one duration holds long ones, so a read past the end would show.
+    clip.frameDurations.assign(8, 1000.0f);
+    clip.frameDurations.resize(1);
+    clip.frameDurations[0] = 0.1f;
+    EXPECT_FLOAT_EQ(clip.length(), 0.1f);
+    EXPECT_EQ(clip.frameAt(0.0f), 5);
+    EXPECT_EQ(clip.frameAt(0.05f), 5);
+    EXPECT_EQ(clip.frameAt(0.1f), 7) << "past the durations: the last frame";
+    EXPECT_EQ(clip.frameAt(50.0f), 7);
+
+    Scene scene;
+    Animator& animator = scene.createObject("sprite").addComponent<Animator>();
+    animator.clips = set;
+    animator.defaultState = "Blink";
+    scene.runCreation();
+    std::vector<int> shown;
+    for (int i = 0; i < 12; ++i) {
+        scene.step();
+        shown.push_back(animator.currentFrame());
+    }
+    // Played in a loop, it only ever shows pictures of the clip.
+    EXPECT_EQ(shown.front(), 5);
+    for (int picture : shown) EXPECT_TRUE(picture == 5 || picture == 7) << picture;
 }
 
 TEST(Scene, DelayedCallRunsByName) {

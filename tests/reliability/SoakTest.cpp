@@ -157,6 +157,38 @@ TEST(Soak, HeapGrowthPastWarmupIsCaught) {
     }
 }
 
+// Its running jump with a dash at the top reads, in the script, as a run-and-jump span (one way,
+// with jump), a dash span of 8 to 16 frames, then the run again. The dash goes one of eight ways:
+// it never holds left and right together, which would cancel the horizontal input.
+TEST(Soak, RestlessDashesHoldOneHorizontalDirectionAtATime) {
+    const host::InputScript script = host::restlessPlayer(7, 200'000);
+    const auto& spans = script.spans();
+    auto oneWay = [](const host::FrameInput& in) { return in.left != in.right; };
+    auto runOnly = [&](const host::FrameInput& in, const host::FrameInput& like) {
+        host::FrameInput run;
+        run.left = like.left;
+        run.right = like.right;
+        return in == run;
+    };
+    int dashes = 0, straightUpOrDown = 0;
+    for (std::size_t i = 1; i + 1 < spans.size(); ++i) {
+        const host::FrameInput &jump = spans[i - 1].held, &dash = spans[i].held, &after = spans[i + 1].held;
+        host::FrameInput runAndJump;
+        runAndJump.left = jump.left;
+        runAndJump.right = jump.right;
+        runAndJump.jump = true;
+        if (!(oneWay(jump) && jump == runAndJump && runOnly(after, jump))) continue;
+        if (!dash.dash || dash.jump || dash.shoot || dash.roar || dash.leap || spans[i].frames < 8 ||
+            spans[i].frames > 16)
+            continue;
+        ++dashes;
+        EXPECT_FALSE(dash.left && dash.right) << "span " << i;
+        straightUpOrDown += !dash.left && !dash.right;
+    }
+    EXPECT_GT(dashes, 50);
+    EXPECT_GT(straightUpOrDown, 0) << "up and down dashes hold no horizontal direction";
+}
+
 TEST(Soak, RestlessInputsFollowTheSeed) {
     const host::InputScript a = host::restlessPlayer(3, 10'000);
     EXPECT_EQ(a.frameCount(), 10'000);

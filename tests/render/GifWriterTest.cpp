@@ -190,6 +190,42 @@ TEST(GifWriterTest, FailuresLeaveNoFileUnderTheTargetName) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
+// Any side from 1 to kMaxImageSide is written, the thinnest strips included; one past either end
+// is refused.
+TEST(GifWriterTest, EverySideFromOneToTheLimitIsWritten) {
+    ScratchDir dir;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 1}, std::pair{1, 7}, std::pair{kMaxImageSide, 1}}) {
+        Image frame(w, h, Color{20, 30, 60, 255});
+        frame.at(w - 1, h - 1) = Color{240, 200, 40, 255};
+        const std::filesystem::path path = dir / ("strip-" + std::to_string(w) + "x" + std::to_string(h) + ".gif");
+        GifWriter gif(path, w, h);
+        gif.addFrame(frame, 2);
+        gif.finish();
+        const std::vector<ReadFrame> frames = readGif(path);
+        ASSERT_EQ(frames.size(), 1u) << w << " x " << h;
+        EXPECT_EQ(frames[0].pixels, frame) << w << " x " << h;
+    }
+    EXPECT_THROW(GifWriter(dir / "over.gif", kMaxImageSide + 1, 1), std::invalid_argument);
+    EXPECT_THROW(GifWriter(dir / "flat.gif", 5, 0), std::invalid_argument);
+}
+
+// Every GIF plays for ever: its NETSCAPE2.0 block carries the loop count 0.
+TEST(GifWriterTest, EveryGifLoopsForEver) {
+    ScratchDir dir;
+    writeScene(dir / "scene.gif", 3);
+    const std::vector<std::uint8_t> bytes = fileBytes(dir / "scene.gif");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t at = text.find("NETSCAPE2.0");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(bytes.size(), at + 15);
+    // Sub-block of 3 bytes: 1 (the loop sub-block), then the count, low byte first.
+    EXPECT_EQ(bytes[at + 11], 3);
+    EXPECT_EQ(bytes[at + 12], 1);
+    EXPECT_EQ(bytes[at + 13], 0);
+    EXPECT_EQ(bytes[at + 14], 0);
+    EXPECT_EQ(bytes[at + 15], 0) << "end of the extension";
+}
+
 TEST(GifClockTest, DelaysAddUpToTheGameClock) {
     GifClock clock;
     std::vector<int> delays;
