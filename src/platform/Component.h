@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/Event.h"
 
@@ -49,6 +50,18 @@ public:
     // operations describe() names.
     virtual bool call(std::string_view operation, const EventArg& arg);
 
+    // The phases whose step this component's class overrides; the scene steps it only in those.
+    static constexpr unsigned kFramePhase = 1, kLatePhase = 2;
+    virtual unsigned steppedPhases() const { return kFramePhase | kLatePhase; }
+    // Worked out from the class: a step still inherited from Component does nothing.
+    template <class T>
+    static constexpr unsigned phasesOf() {
+        unsigned phases = 0;
+        if constexpr (!std::is_same_v<decltype(&T::frameStep), void (Component::*)(float)>) phases |= kFramePhase;
+        if constexpr (!std::is_same_v<decltype(&T::lateStep), void (Component::*)(float)>) phases |= kLatePhase;
+        return phases;
+    }
+
     bool isCreated() const { return created_; }
     bool isActivated() const { return activated_; }
 
@@ -71,6 +84,7 @@ private:
 #define LEDGE_COMPONENT(Type)                                                                             \
     static constexpr const char* kTypeName = #Type;                                                      \
     const char* typeName() const override { return #Type; }                                              \
-    std::unique_ptr<::ledge::Component> clone() const override { return std::make_unique<Type>(*this); }
+    std::unique_ptr<::ledge::Component> clone() const override { return std::make_unique<Type>(*this); } \
+    unsigned steppedPhases() const override { return ::ledge::Component::phasesOf<Type>(); }
 
 } // namespace ledge

@@ -39,8 +39,7 @@ Affine2 GameObject::worldMatrix() const {
 
 float GameObject::worldDepth() const { return parent_ ? parent_->worldDepth() + localPos_.z : localPos_.z; }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPos_;
+Vec3 GameObject::chainPosition() const {
     Vec2 p = parent_->worldMatrix().apply({localPos_.x, localPos_.y});
     return {p.x, p.y, worldDepth()};
 }

@@ -17,16 +17,31 @@ namespace ledge {
 class Scene;
 class Collider;
 
-class GameObject {
+// What a frame reads of every object (its flags, parent and transform) comes first and fills one
+// cache line of its own.
+class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    std::string name;
-    std::string tag;
     int layer = 0;           // collision layer 0-31 of this object's colliders
     bool isTemplate = false; // a pattern for copies: never stepped, its colliders are never found
+
+private:
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool built_ = false; // creation has run; components added later are created at once
+    GameObject* parent_ = nullptr;
+    Vec3 localPos_;
+    float localRot_ = 0.0f;
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    Scene* scene_;
+    ObjectId id_;
+
+public:
+    std::string name;
+    std::string tag;
 
     Scene& scene() const { return *scene_; }
     ObjectId id() const { return id_; }
@@ -44,7 +59,7 @@ public:
     // Transform. Positions are world positions unless named local; rotation is in degrees about depth.
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p);
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? chainPosition() : localPos_; }
     void setPosition(Vec3 p);
     void setPosition(Vec2 p) { setPosition(Vec3(p.x, p.y, 0.0f)); }
     float localRotation() const { return localRot_; }
@@ -111,19 +126,11 @@ private:
     GameObject(Scene& scene, ObjectId id);
     void attach(std::unique_ptr<Component> component);
     void transformChanged();
+    Vec3 chainPosition() const;
 
-    Scene* scene_;
-    ObjectId id_;
-    GameObject* parent_ = nullptr;
+    std::vector<Collider*> colliders_;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<Collider*> colliders_;
-    Vec3 localPos_;
-    float localRot_ = 0.0f;
-    Vec3 localScale_{1.0f, 1.0f, 1.0f};
-    bool active_ = true;
-    bool destroyed_ = false;
-    bool built_ = false; // creation has run; components added later are created at once
 };
 
 } // namespace ledge

@@ -174,36 +174,52 @@ void Scene::activatePending() {
             Component* c = o->components_[k].get();
             if (c->activated_) continue;
             c->activated_ = true;
+            stepListsStale_ = true;
             c->activate();
         }
     }
     unactivated_.resize(kept);
 }
 
-void Scene::framePhase() {
-    const std::size_t count = order_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        const std::size_t n = o->components_.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            Component* c = o->components_[k].get();
-            if (c->enabled && c->activated_) c->frameStep(dt_);
+void Scene::rebuildStepLists() {
+    frameSteps_.clear();
+    lateSteps_.clear();
+    for (GameObject* o : order_)
+        for (const auto& owned : o->components_) {
+            Component* c = owned.get();
+            if (!c->activated_) continue;
+            const unsigned phases = c->steppedPhases();
+            if (phases & Component::kFramePhase) frameSteps_.push_back({c, o});
+            if (phases & Component::kLatePhase) lateSteps_.push_back({c, o});
         }
+    stepListsStale_ = false;
+}
+
+void Scene::runPhase(const std::vector<StepEntry>& steps, bool late) {
+    // Only activation adds to a phase's components, and it runs before the phases; objects made
+    // during a phase wait for the next frame. Whether an object is active is read once, when the
+    // phase reaches it, as its components may change it.
+    const GameObject* current = nullptr;
+    bool active = false;
+    for (const StepEntry& e : steps) {
+        if (e.object != current) {
+            current = e.object;
+            active = current->activeInHierarchy();
+        }
+        if (!active || !e.component->enabled) continue;
+        if (late) e.component->lateStep(dt_);
+        else e.component->frameStep(dt_);
     }
 }
 
+void Scene::framePhase() {
+    if (stepListsStale_) rebuildStepLists();
+    runPhase(frameSteps_, false);
+}
+
 void Scene::latePhase() {
-    const std::size_t count = order_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = order_[i];
-        if (!o->activeInHierarchy()) continue;
-        const std::size_t n = o->components_.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            Component* c = o->components_[k].get();
-            if (c->enabled && c->activated_) c->lateStep(dt_);
-        }
-    }
+    if (stepListsStale_) rebuildStepLists();
+    runPhase(lateSteps_, true);
 }
 
 // ---- timed sequences ----------------------------------------------------------------------------
@@ -384,6 +400,7 @@ void Scene::freeObject(GameObject* o) {
 
 void Scene::destroyMarked() {
     if (marked_.empty()) return;
+    stepListsStale_ = true;
     std::vector<GameObject*> doomed;
     doomed.swap(marked_);
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](const GameObject* o) { return o->destroyed_; }),

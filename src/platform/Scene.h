@@ -188,11 +188,18 @@ private:
         const char* key;
         Ref<Component> instance;
     };
+    // A component a phase steps and its object.
+    struct StepEntry {
+        Component* component;
+        GameObject* object;
+    };
 
     GameObject& newObject(std::string name, GameObject* parent);
     void copyTree(const GameObject& source, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made);
     void activatePending();
     double timeOfFrame(std::uint64_t frame) const;
+    void rebuildStepLists();
+    void runPhase(const std::vector<StepEntry>& steps, bool late);
     void framePhase();
     void resumeSequences();
     void runDelayedCalls();
@@ -212,6 +219,11 @@ private:
     std::vector<GameObject*> uncreated_;
     std::vector<GameObject*> unactivated_;
     std::vector<GameObject*> marked_;
+    // The activated components whose class has a frame (late) step, in scene order: a frame walks
+    // these flat lists instead of every object's component list. Rebuilt once objects or components
+    // have been activated or destroyed; nothing else changes which components a phase steps.
+    std::vector<StepEntry> frameSteps_, lateSteps_;
+    bool stepListsStale_ = true;
     std::vector<Collider*> colliders_; // creation order, for trigger contacts
     std::vector<Collider*> queryScratch_;
     std::vector<Contact> contacts_;
