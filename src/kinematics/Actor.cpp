@@ -18,14 +18,17 @@ int roundToUnits(float v) {
     constexpr float kLimit = 100000.0f;
     if (v > kLimit) v = kLimit;
     if (v < -kLimit) v = -kLimit;
-    return static_cast<int>(std::nearbyint(v));
+    // Within the limit, adding and taking away 1.5 * 2^23 leaves exactly the nearest integer, ties
+    // to even, as nearbyint does in the default rounding mode, without a call into the library.
+    constexpr float kRound = 12582912.0f;
+    return static_cast<int>((v + kRound) - kRound);
 }
 
 // CheckColAtPlace from a collider box the caller has read. One query answers the common cases:
 // nothing there, or something that is not the actor itself. Only when the first find is the actor's
 // own collider does the full list decide.
-bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
-               LayerMask layer, std::vector<Collider*>& hits) {
+inline bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
+                      LayerMask layer, std::vector<Collider*>& hits) {
     if (layer == 0) return false;
     Vec2 a, b;
     Probe::rect(box, extraPos, a, b);
@@ -81,8 +84,10 @@ void Actor::runActorCreation() {
 
 void Actor::frameStep(float) { pushing = false; }
 
+Collider* Actor::collider() const { return myCollider.getFrom(gameObject().id()); }
+
 bool Actor::colliderBox(ColliderBox& box) const {
-    Collider* c = myCollider.get();
+    Collider* c = collider();
     if (!c) return false;
     box = c->bounds();
     return true;
@@ -103,7 +108,7 @@ bool Actor::sideStrip(Vec2 dir, Vec2& a, Vec2& b) const {
 }
 
 bool Actor::CheckColAtPlace(Vec2 extraPos, LayerMask layer) {
-    const Collider* own = myCollider.get();
+    const Collider* own = collider();
     return own && blockedAt(scene().collision(), own, own->bounds(), extraPos, layer, hits_);
 }
 
@@ -135,7 +140,7 @@ bool Actor::CollisionAtPlace(Vec2 position, LayerMask layer) {
 }
 
 bool Actor::OnGround() {
-    const Collider* own = myCollider.get();
+    const Collider* own = collider();
     if (!own) return false;
     CollisionWorld& world = scene().collision();
     const ColliderBox box = own->bounds();
@@ -187,7 +192,7 @@ bool Actor::MoveHExact(int moveH) {
     const int s = moveH > 0 ? 1 : -1;
     const float fs = static_cast<float>(s);
     CollisionWorld& world = scene().collision();
-    const Collider* own = myCollider.get();
+    const Collider* own = collider();
     // Probes are pure, so the box is read again only after something has moved.
     ColliderBox box;
     auto readBox = [&] {

@@ -66,6 +66,8 @@ public:
     virtual bool MoveHExact(int moveH);
     bool MoveVExact(int moveV);
 
+    // The collider probes are built from, or nullptr.
+    Collider* collider() const;
     // The collider box, or false when the actor has no collider.
     bool colliderBox(ColliderBox& box) const;
 

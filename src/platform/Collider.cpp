@@ -76,6 +76,34 @@ void TilemapCollider::describe(Axis& axis, float origin, float size, int count) 
     axis.shift = std::countr_zero(static_cast<unsigned>(s));
 }
 
+void TilemapCollider::redescribe(const Key& key) const {
+    key_ = key;
+    const auto origin = std::bit_cast<Vec2>(key.origin), size = std::bit_cast<Vec2>(key.size);
+    describe(axisX_, origin.x, size.x, static_cast<int>(key.counts >> 32));
+    describe(axisY_, origin.y, size.y, static_cast<int>(key.counts & 0xffffffffu));
+    integer_ = axisX_.integer && axisY_.integer;
+}
+
+bool TilemapCollider::overlapsGeneral(const Aabb& area) const {
+    constexpr float kRange = 33554432.0f;
+    const bool plain = area.left >= -kRange && area.left <= area.right && area.right <= kRange &&
+                       area.bottom >= -kRange && area.bottom <= area.top && area.top <= kRange;
+    int x0, x1, y0, y1;
+    if (plain && axisX_.integer) {
+        integerSpan(area.left, area.right, axisX_, x0, x1);
+        if (x0 > x1) return false;
+    } else if (!cellSpan(area.left, area.right, axisX_, x0, x1)) {
+        return false;
+    }
+    if (plain && axisY_.integer) {
+        integerSpan(area.bottom, area.top, axisY_, y0, y1);
+        if (y0 > y1) return false;
+    } else if (!cellSpan(area.bottom, area.top, axisY_, y0, y1)) {
+        return false;
+    }
+    return overlapsCells(x0, x1, y0, y1);
+}
+
 ColliderBox TilemapCollider::bounds() const {
     Vec2 o = origin();
     Vec2 half{cellSize.x * static_cast<float>(width) * 0.5f, cellSize.y * static_cast<float>(height) * 0.5f};

@@ -2,6 +2,7 @@
 // Colliders: a box, a grid of tiles, or polygons. Each belongs to its object's collision layer and
 // follows the object's world transform at once. Overlap is closed: shapes that touch overlap.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -108,14 +109,14 @@ public:
     const std::vector<std::uint8_t>& cells() const { return cells_; }
 
     ColliderBox bounds() const override;
-    // Inline: the probes of every actor land here several times a frame.
+    // Inline: the probes of every actor land here several times a frame. Grids with integer edges
+    // (the usual level) take the short path; any other is handled out of line.
     bool overlaps(const Aabb& area) const override;
     Vec2 origin() const;
 
 private:
-    // One axis of the grid as last seen, redescribed only when its origin, cell size or cell count
-    // changes. Its edges are exact integers when the origin is a whole unit, the cells are a
-    // power-of-two size and everything lies within 2^24: the usual level.
+    // One axis of the grid. Its edges are exact integers when the origin is a whole unit, the cells
+    // are a power-of-two size and everything lies within 2^24: the usual level.
     struct Axis {
         float origin = 0.0f;
         float size = 0.0f;
@@ -125,19 +126,26 @@ private:
         int firstBias = 0; // size - 1 - origin
         int shift = 0;     // size = 1 << shift
     };
+    // What the grid's description was worked out from, compared bit for bit: equal bits are equal
+    // values, so the description still holds.
+    struct Key {
+        std::uint64_t origin = 0, size = 0; // both axes' floats
+        std::uint64_t counts = ~std::uint64_t{0};
+    };
     static void describe(Axis& axis, float origin, float size, int count);
     static bool cellSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
-    static bool integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
-    const Axis& axis(int which, float origin, float size, int count) const {
-        Axis& a = axes_[which];
-        if (origin != a.origin || size != a.size || count != a.count) describe(a, origin, size, count);
-        return a;
-    }
+    static void integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
+    void redescribe(const Key& key) const;
+    bool overlapsGeneral(const Aabb& area) const;
+    bool overlapsCells(int x0, int x1, int y0, int y1) const;
     std::vector<std::uint8_t> cells_;
     // The same cells as bits, row after row, for the area test: a level of 4096 × 64 cells is 32 KB.
     std::vector<std::uint64_t> bits_;
     int bitsWidth_ = 0, bitsHeight_ = 0, wordsPerRow_ = 0;
-    mutable Axis axes_[2];
+    // The grid as last seen, described again only when its origin, cell size or cell count changes.
+    mutable Key key_;
+    mutable Axis axisX_, axisY_;
+    mutable bool integer_ = false; // both axes have integer edges
 };
 
 inline Vec2 TilemapCollider::origin() const {
@@ -177,38 +185,23 @@ inline bool TilemapCollider::cellSpan(float lo, float hi, const Axis& axis, int&
 
 // The same answer on an axis with exact integer edges, for lo <= hi within ±2^25: an integer edge
 // reaches lo exactly when it reaches ceil(lo) and stays below hi exactly when it stays below
-// floor(hi), so the ends are integer shifts (>> floors).
-inline bool TilemapCollider::integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1) {
+// floor(hi), so the ends are integer shifts (>> floors). The span may be empty (k0 > k1).
+inline void TilemapCollider::integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1) {
     int ceilLo = static_cast<int>(lo);
     ceilLo += static_cast<float>(ceilLo) < lo;
     int floorHi = static_cast<int>(hi);
     floorHi -= static_cast<float>(floorHi) > hi;
     k0 = std::max(((ceilLo + axis.firstBias) >> axis.shift) - 1, 0);
     k1 = std::min((floorHi - axis.intOrigin) >> axis.shift, axis.count - 1);
-    return k0 <= k1;
 }
 
-inline bool TilemapCollider::overlaps(const Aabb& area) const {
-    const Vec2 o = origin();
-    // The counts never exceed the stored cells, even if width or height were changed without resize.
-    const Axis& ax = axis(0, o.x, cellSize.x, std::min(width, bitsWidth_));
-    const Axis& ay = axis(1, o.y, cellSize.y, std::min(height, bitsHeight_));
-    // Beyond ±2^25 (where no integer edge lies) or out of order, the general path answers.
-    constexpr float kRange = 33554432.0f;
-    const bool plain = area.left >= -kRange && area.left <= area.right && area.right <= kRange &&
-                       area.bottom >= -kRange && area.bottom <= area.top && area.top <= kRange;
-    int x0, x1, y0, y1;
-    if (plain && ax.integer ? !integerSpan(area.left, area.right, ax, x0, x1)
-                            : !cellSpan(area.left, area.right, ax, x0, x1))
-        return false;
-    if (plain && ay.integer ? !integerSpan(area.bottom, area.top, ay, y0, y1)
-                            : !cellSpan(area.bottom, area.top, ay, y0, y1))
-        return false;
+// Whether any cell of columns [x0, x1] and rows [y0, y1] (within the grid) is solid.
+inline bool TilemapCollider::overlapsCells(int x0, int x1, int y0, int y1) const {
     const int w0 = x0 >> 6, w1 = x1 >> 6;
     const std::uint64_t first = ~std::uint64_t{0} << (x0 & 63), last = ~std::uint64_t{0} >> (63 - (x1 & 63));
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint64_t* row =
-            bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_);
+    const std::size_t stride = static_cast<std::size_t>(wordsPerRow_);
+    const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y0) * stride;
+    for (int y = y0; y <= y1; ++y, row += stride) {
         if (w0 == w1) {
             if (row[w0] & first & last) return true;
             continue;
@@ -218,6 +211,25 @@ inline bool TilemapCollider::overlaps(const Aabb& area) const {
             if (row[w]) return true;
     }
     return false;
+}
+
+inline bool TilemapCollider::overlaps(const Aabb& area) const {
+    const Vec2 o = origin();
+    // The counts never exceed the stored cells, even if width or height were changed without resize.
+    const auto nx = static_cast<std::uint32_t>(std::min(width, bitsWidth_));
+    const auto ny = static_cast<std::uint32_t>(std::min(height, bitsHeight_));
+    const Key key{std::bit_cast<std::uint64_t>(o), std::bit_cast<std::uint64_t>(cellSize),
+                  (std::uint64_t{nx} << 32) | ny};
+    if (key.origin != key_.origin || key.size != key_.size || key.counts != key_.counts) redescribe(key);
+    // Beyond ±2^25 (where no integer edge lies) or out of order, the general path answers.
+    constexpr float kRange = 33554432.0f;
+    if (!(integer_ && area.left >= -kRange && area.left <= area.right && area.right <= kRange &&
+          area.bottom >= -kRange && area.bottom <= area.top && area.top <= kRange))
+        return overlapsGeneral(area);
+    int x0, x1, y0, y1;
+    integerSpan(area.left, area.right, axisX_, x0, x1);
+    integerSpan(area.bottom, area.top, axisY_, y0, y1);
+    return x0 <= x1 && y0 <= y1 && overlapsCells(x0, x1, y0, y1);
 }
 
 // Polygons in local space (paths of points); the world shape follows the object's transform.

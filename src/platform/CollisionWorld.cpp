@@ -12,6 +12,9 @@ constexpr int kMaxCellsPerLayer = 1 << 20;
 constexpr float kMargin = 512.0f;
 
 
+// The grid layer a collider is placed on: out-of-range layers share layer 0.
+int gridLayerOf(int layer) { return layer < 0 || layer >= Layer::Count ? 0 : layer; }
+
 void eraseValue(std::vector<Collider*>& v, Collider* c) {
     auto it = std::find(v.begin(), v.end(), c);
     if (it != v.end()) v.erase(it);
@@ -31,11 +34,15 @@ void CollisionWorld::add(Collider* c) {
     if (gridBuilt_) {
         c->dirty_ = true;
         dirty_.push_back(c);
+        dirtyLayers_ |= layerBit(gridLayerOf(c->layer()));
     }
 }
 
 void CollisionWorld::remove(Collider* c) {
     if (!c->registered_) return;
+    // Places may wait for a query of their layer, so the list can be long: settle it rather than
+    // search it for every collider a frame destroys.
+    if (c->dirty_ && dirty_.size() > 64) flushDirty();
     c->registered_ = false;
     if (c->dirty_) {
         eraseValue(dirty_, c);
@@ -50,9 +57,13 @@ void CollisionWorld::remove(Collider* c) {
 }
 
 void CollisionWorld::markDirty(Collider* c) {
-    if (!c->registered_ || c->dirty_ || !gridBuilt_ || c->tilemap_) return;
+    if (!c->registered_ || !gridBuilt_ || c->tilemap_) return;
+    // Its layer may have changed since it was marked: every move adds the present one.
+    dirtyLayers_ |= layerBit(gridLayerOf(c->layer()));
+    if (c->dirty_) return;
     c->dirty_ = true;
     dirty_.push_back(c);
+    if (c->gridLayer_ >= 0) dirtyLayers_ |= layerBit(c->gridLayer_);
 }
 
 void CollisionWorld::cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const {
@@ -81,8 +92,7 @@ std::int32_t CollisionWorld::newEntry() {
 
 void CollisionWorld::insert(Collider* c) {
     Aabb box = c->bounds().aabb();
-    int layer = c->layer();
-    if (layer < 0 || layer >= Layer::Count) layer = 0;
+    const int layer = gridLayerOf(c->layer());
     LayerGrid& grid = grids_[layer];
     if (grid.heads.empty())
         grid.heads.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), -1);
@@ -167,6 +177,7 @@ void CollisionWorld::buildGrid() {
         insert(c);
     }
     dirty_.clear();
+    dirtyLayers_ = 0;
 }
 
 void CollisionWorld::flushDirty() {
@@ -185,6 +196,7 @@ void CollisionWorld::flushDirty() {
         insert(c);
     }
     dirty_.clear();
+    dirtyLayers_ = 0;
 }
 
 template <class Visit>
@@ -193,8 +205,13 @@ bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
         if (inLayerMask(c->layer(), mask) && c->isQueryable() &&
             static_cast<TilemapCollider*>(c)->overlaps(area))
             if (onHit(c)) return true;
+    return visitBoxes(area, mask, onHit);
+}
+
+template <class Visit>
+bool CollisionWorld::visitBoxes(const Aabb& area, LayerMask mask, Visit&& onHit) {
     if (boxes_.empty()) return false;
-    if (!dirty_.empty() || needsRebuild()) flushDirty();
+    if ((!dirty_.empty() && (mask & dirtyLayers_)) || needsRebuild()) flushDirty();
     LayerMask layers = mask & occupied_;
     if (!layers) return false;
     ++stamp_;
@@ -218,8 +235,20 @@ bool CollisionWorld::visit(const Aabb& area, LayerMask mask, Visit&& onHit) {
 }
 
 Collider* CollisionWorld::overlapArea(Vec2 a, Vec2 b, LayerMask mask) {
+    // The probes of every actor come here several times a frame, most of them for a tile layer
+    // alone: the tilemaps are tested first, and the grid is entered only when a box may answer.
+    const Aabb area = Aabb::fromCorners(a, b);
+    for (Collider* c : tilemaps_)
+        if (inLayerMask(c->layer(), mask) && c->isQueryable() && static_cast<TilemapCollider*>(c)->overlaps(area))
+            return c;
+    // Placing the dirty colliders can change only their own layers' bits of occupied_.
+    if (boxes_.empty() || (!(mask & (occupied_ | dirtyLayers_)) && !needsRebuild())) return nullptr;
+    return firstBox(area, mask);
+}
+
+Collider* CollisionWorld::firstBox(const Aabb& area, LayerMask mask) {
     Collider* found = nullptr;
-    visit(Aabb::fromCorners(a, b), mask, [&](Collider* c) {
+    visitBoxes(area, mask, [&](Collider* c) {
         found = c;
         return true;
     });

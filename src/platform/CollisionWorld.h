@@ -56,10 +56,17 @@ private:
     void unlink(Collider* c);
     template <class Visit>
     bool visit(const Aabb& area, LayerMask mask, Visit&& onHit);
+    template <class Visit>
+    bool visitBoxes(const Aabb& area, LayerMask mask, Visit&& onHit);
+    [[gnu::noinline]] Collider* firstBox(const Aabb& area, LayerMask mask); // kept out of the tile path
+
 
     std::vector<Collider*> tilemaps_;
     std::vector<Collider*> boxes_;
     std::vector<Collider*> dirty_;
+    // Layers the dirty colliders are on or were placed on: a query of other layers leaves them be,
+    // so a frame of moves on one layer and probes of another places each mover once, not per move.
+    LayerMask dirtyLayers_ = 0;
     LayerGrid grids_[Layer::Count];
     std::vector<CellEntry> entries_;
     std::int32_t freeEntries_ = -1;

@@ -50,6 +50,9 @@ public:
 
     // The target, or nullptr when none was set or its object has been destroyed.
     T* get() const { return (ptr_ && isObjectAlive(scene_, id_)) ? ptr_ : nullptr; }
+    // The same, asked by a part of object `self`: a target on that very object lives as long as the
+    // asker does, so only a target elsewhere needs the scene's check.
+    T* getFrom(ObjectId self) const { return (ptr_ && id_ == self) ? ptr_ : get(); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
