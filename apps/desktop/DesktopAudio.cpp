@@ -34,6 +34,7 @@ DesktopAudio::DesktopAudio(bool open) {
         return;
     }
     bank_ = std::make_unique<host::SoundBank>(host::builtinSoundBank(kRate));
+    music_ = std::make_unique<host::MusicBank>(host::builtinMusic(kRate));
     mixer_ = std::make_unique<host::SoundMixer>(*bank_);
     device_ = device;
     SDL_PauseAudioDevice(device_, 0);
@@ -57,11 +58,20 @@ void DesktopAudio::play(host::Sound sound) {
     SDL_UnlockAudioDevice(device_);
 }
 
+void DesktopAudio::music(host::Tune tune) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->setMusic(&(*music_)[tune]);
+    SDL_UnlockAudioDevice(device_);
+}
+
 void DesktopAudio::apply(const host::SoundSettings& settings) {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     mixer_->setEnabled(settings.sound);
     mixer_->setVolume(host::volumeGain(settings.volume));
+    mixer_->setMusicEnabled(settings.music);
+    mixer_->setMusicVolume(host::volumeGain(settings.volume));
     SDL_UnlockAudioDevice(device_);
 }
 

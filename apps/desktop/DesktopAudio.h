@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound effects through SDL's audio: the effects are synthesised once at the device's
 // rate and mixed in SDL's audio callback. Without an audio device the game plays silently.
+#include "host/Music.h"
 #include "host/Progress.h"
 #include "host/Sound.h"
 #include "host/SoundMixer.h"
@@ -23,6 +24,8 @@ class DesktopAudio {
     // Why there is no sound, when there is none.
     const std::string& problem() const { return problem_; }
     void play(host::Sound sound);
+    // The tune that loops under the effects (the same one again keeps its place).
+    void music(host::Tune tune);
     void apply(const host::SoundSettings& settings);
 
   private:
@@ -31,6 +34,7 @@ class DesktopAudio {
     unsigned device_ = 0;
     std::string problem_;
     std::unique_ptr<host::SoundBank> bank_;
+    std::unique_ptr<host::MusicBank> music_;
     std::unique_ptr<host::SoundMixer> mixer_;
 };
 

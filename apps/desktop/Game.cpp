@@ -117,6 +117,7 @@ int Game::run() {
             stepFrame();
             followDoors();
         }
+        audio_.music(menus_.tune());
         drawFrame();
         if (last) break;
         ++iterations;

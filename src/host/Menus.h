@@ -16,6 +16,7 @@
 // resumes and goes back.
 #include "content/LevelBuiltin.h"
 #include "host/FrameInput.h"
+#include "host/Music.h"
 #include "host/Progress.h"
 #include "render/MenuPage.h"
 
@@ -55,6 +56,8 @@ class Menus {
 
     Screen screen() const { return screen_; }
     bool inMenu() const { return screen_ != Screen::Playing; }
+    // The tune for the screen: the title's around the game, play's in it (paused too).
+    Tune tune() const { return screen_ == Screen::Playing || screen_ == Screen::Paused ? Tune::Play : Tune::Title; }
     const std::vector<std::string>& levels() const { return levels_; }
     const Progress& progress() const { return progress_; }
     const SoundSettings& settings() const { return progress_.settings; }

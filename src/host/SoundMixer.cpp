@@ -29,8 +29,19 @@ void SoundMixer::setEnabled(bool on) {
         for (Voice& v : voices_) v.sound = -1;
 }
 
+void SoundMixer::setMusic(const std::vector<float>* loop) {
+    if (loop == music_) return;
+    music_ = loop;
+    musicPosition_ = 0;
+}
+
 void SoundMixer::mix(float* out, std::size_t count) {
     std::fill(out, out + count, 0.0f);
+    if (music_ && !music_->empty() && musicEnabled_ && musicVolume_ > 0.0f)
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = (*music_)[musicPosition_] * musicVolume_;
+            if (++musicPosition_ == music_->size()) musicPosition_ = 0;
+        }
     for (Voice& v : voices_) {
         if (v.sound < 0) continue;
         const std::vector<float>& samples = bank_.samples[static_cast<std::size_t>(v.sound)];

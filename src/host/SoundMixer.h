@@ -21,6 +21,10 @@ class SoundMixer {
     // 0 .. 1; effects are silent (and not even started) at 0 or when off.
     void setVolume(float volume) { volume_ = volume; }
     void setEnabled(bool on);
+    // A loop played under the effects (nullptr: none); the loop already playing keeps its place.
+    void setMusic(const std::vector<float>* loop);
+    void setMusicVolume(float volume) { musicVolume_ = volume; }
+    void setMusicEnabled(bool on) { musicEnabled_ = on; }
     // Adds nothing but writes `count` mono samples (-1 .. 1) of everything playing, and moves on.
     void mix(float* out, std::size_t count);
     std::size_t playing() const;
@@ -36,6 +40,10 @@ class SoundMixer {
     unsigned started_ = 0;
     float volume_ = 1.0f;
     bool enabled_ = true;
+    const std::vector<float>* music_ = nullptr;
+    std::size_t musicPosition_ = 0;
+    float musicVolume_ = 1.0f;
+    bool musicEnabled_ = true;
 };
 
 // The settings' volume (0 .. SoundSettings::kMaxVolume) as a gain: a curve, so each step sounds

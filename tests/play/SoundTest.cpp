@@ -1,5 +1,6 @@
 #include "content/Level.h"
 #include "host/InputScript.h"
+#include "host/Music.h"
 #include "host/Session.h"
 #include "host/SoundMixer.h"
 #include "host/SoundObserver.h"
@@ -214,6 +215,68 @@ TEST(SoundMixer, MixesVoicesAndStartsAnEffectOverInsteadOfDoublingIt) {
     EXPECT_EQ(volumeGain(0), 0.0f);
     EXPECT_EQ(volumeGain(SoundSettings::kMaxVolume), 1.0f);
     EXPECT_LT(volumeGain(5), 0.5f);
+}
+
+TEST(Music, TheTunesLoopWholeHalfBeats) {
+    const MusicBank music = builtinMusic(22050);
+    for (const Tune tune : {Tune::Title, Tune::Play}) {
+        const std::vector<float>& loop = music[tune];
+        ASSERT_GT(loop.size(), 22050u * 4) << "a few seconds at least";
+        float peak = 0.0f;
+        for (const float v : loop) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 1.0f);
+    }
+    const std::array<TuneScore, kTuneCount> scores = parseMusic(
+        "tune title tempo=120\nvoice square : C4 = - A4\nvoice triangle volume=0.5 : C2 E2\ntune play\nvoice sine : A4\n", "m");
+    // Half a beat at 120 beats per minute is a quarter second; the longest voice sets the loop.
+    EXPECT_EQ(renderTune(scores[0], 1000).size(), 4u * 250);
+    EXPECT_NEAR(scores[0].voices[0].notes[3], 440.0f, 0.01f);
+    EXPECT_NEAR(scores[0].voices[0].notes[0], 261.63f, 0.01f);
+    EXPECT_EQ(scores[0].voices[0].notes[1], -1.0f) << "held";
+    EXPECT_EQ(scores[0].voices[0].notes[2], 0.0f) << "a rest";
+    EXPECT_EQ(renderTune(scores[1], 1000).size(), 250u);
+}
+
+TEST(Music, TextErrorsNameTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"voice square : C4\n", "m:1: a voice before any tune"},
+        {"tune title\nvoice square : H4\n", "m:2: unknown note 'H4'"},
+        {"tune title\nvoice kazoo : C4\n", "m:2: unknown wave 'kazoo'"},
+        {"tune title\nvoice square C4\n", "m:2: unknown setting 'C4'"},
+        {"tune title tempo=fast\n", "m:1: tempo must be a number"},
+        {"tune title\ntune title\n", "m:2: tune 'title' is given twice"},
+        {"tune finale\n", "m:1: unknown tune 'finale'"},
+        {"tune title\nvoice square :\n", "m:2: a voice without notes"},
+        {"tune title\nvoice square : C4\n", "m: no tune 'play'"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            parseMusic(text, "m");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const SoundError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SoundMixer, MusicLoopsUnderTheEffectsAndSwitchesOffOnItsOwn) {
+    SoundBank bank;
+    bank.samples[static_cast<std::size_t>(Sound::Jump)] = std::vector<float>(2, 0.5f);
+    const std::vector<float> loop{0.1f, 0.2f, 0.3f};
+    SoundMixer mixer(bank);
+    mixer.setMusic(&loop);
+    mixer.play(Sound::Jump);
+    std::vector<float> out(4);
+    mixer.mix(out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<float>{0.6f, 0.7f, 0.3f, 0.1f}));
+    mixer.setMusic(&loop); // the same loop keeps its place
+    mixer.mix(out.data(), 2);
+    EXPECT_EQ(out[0], 0.2f);
+    mixer.setMusicEnabled(false);
+    mixer.play(Sound::Jump);
+    mixer.mix(out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<float>{0.5f, 0.5f, 0.0f, 0.0f})) << "effects still play";
 }
 
 } // namespace

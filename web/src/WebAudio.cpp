@@ -1,5 +1,6 @@
 #include "WebAudio.h"
 
+#include "host/Music.h"
 #include "host/SoundMixer.h"
 #include "host/Synth.h"
 
@@ -51,6 +52,30 @@ EM_JS(void, ledge_js_audio_play, (int id, float gain), {
     source.start();
 });
 
+// Tunes are buffers after the effects (id kSoundCount + tune); one plays at a time, looped, through
+// a gain that the settings set.
+EM_JS(void, ledge_js_music_play, (int id, float gain), {
+    const context = Module.ledgeAudio;
+    const buffer = context && Module.ledgeSounds[id];
+    if (!buffer) return;
+    if (Module.ledgeMusic) Module.ledgeMusic.stop();
+    if (!Module.ledgeMusicGain) {
+        Module.ledgeMusicGain = context.createGain();
+        Module.ledgeMusicGain.connect(context.destination);
+    }
+    Module.ledgeMusicGain.gain.value = gain;
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.loop = true;
+    source.connect(Module.ledgeMusicGain);
+    source.start();
+    Module.ledgeMusic = source;
+});
+
+EM_JS(void, ledge_js_music_gain, (float gain), {
+    if (Module.ledgeMusicGain) Module.ledgeMusicGain.gain.value = gain;
+});
+
 EM_JS(char*, ledge_js_progress_load, (), {
     let text = '';
     try { text = localStorage.getItem('ledge.progress') || ''; } catch (e) { text = ''; }
@@ -75,6 +100,10 @@ void WebAudio::unlocked() {
     const host::SoundBank bank = host::builtinSoundBank(kRate);
     for (std::size_t i = 0; i < host::kSoundCount; ++i)
         ledge_js_audio_define(static_cast<int>(i), bank.samples[i].data(), static_cast<int>(bank.samples[i].size()), kRate);
+    const host::MusicBank music = host::builtinMusic(kRate);
+    for (std::size_t i = 0; i < host::kTuneCount; ++i)
+        ledge_js_audio_define(static_cast<int>(host::kSoundCount + i), music.loops[i].data(),
+                              static_cast<int>(music.loops[i].size()), kRate);
     ready_ = true;
 }
 
@@ -83,9 +112,17 @@ void WebAudio::play(host::Sound sound) {
     ledge_js_audio_play(static_cast<int>(sound), gain_);
 }
 
+void WebAudio::music(host::Tune tune) {
+    if (!ready_ || tune_ == static_cast<int>(tune)) return;
+    tune_ = static_cast<int>(tune);
+    ledge_js_music_play(static_cast<int>(host::kSoundCount) + tune_, musicGain_);
+}
+
 void WebAudio::apply(const host::SoundSettings& settings) {
     enabled_ = settings.sound;
     gain_ = host::volumeGain(settings.volume);
+    musicGain_ = settings.music ? gain_ : 0.0f;
+    ledge_js_music_gain(musicGain_);
 }
 
 std::string loadStoredProgress() {

@@ -2,6 +2,7 @@
 // The sound effects through Web Audio. Browsers start audio only from a touch or a key, so the
 // page's first one creates the audio context; the effects are then synthesised (host/Synth.h) and
 // handed to the page as AudioBuffers, and each play starts one through a gain for the volume.
+#include "host/Music.h"
 #include "host/Progress.h"
 #include "host/Sound.h"
 
@@ -15,12 +16,16 @@ class WebAudio {
     void unlocked();
     bool ready() const { return ready_; }
     void play(host::Sound sound);
+    // The tune that loops under the effects (the same one again keeps playing).
+    void music(host::Tune tune);
     void apply(const host::SoundSettings& settings);
 
   private:
     bool ready_ = false;
     bool enabled_ = true;
     float gain_ = 1.0f;
+    int tune_ = -1; // playing
+    float musicGain_ = 1.0f;
 };
 
 // The page's saved progress (localStorage), "" when none; and writing it back.

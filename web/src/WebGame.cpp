@@ -134,6 +134,7 @@ void WebGame::frame(double nowMs) {
     }
     if (!played_) frame_.clear(render::kBlack);
     if (menus_.inMenu()) render::drawMenu(frame_, menus_.page());
+    audio_.music(menus_.tune());
     presentFrame(frame_);
 }
 
