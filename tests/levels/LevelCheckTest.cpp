@@ -71,6 +71,8 @@ TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
     const std::string png = readFile(levelsTestData() / "tiles.png");
     std::string huge = png;
     huge.replace(16, 4, std::string("\0\0\x80\x01", 4)); // 32769 wide
+    std::string vast = png; // 16384 x 16384: each side allowed, but 256 Mi pixels once decoded
+    vast.replace(16, 8, std::string("\0\0\x40\0\0\0\x40\0", 8));
     std::string noHeader = png;
     noHeader.replace(12, 4, "IDAT");
     struct Case {
@@ -91,6 +93,9 @@ TEST(LevelCheck, PicturesArePngsOfTheSizeTheMapSays) {
          {{"map.tmx: layer 'Sky' > image: picture 'back.png': corrupt PNG"}}},
         {"too large a picture", png, huge, "width=\"128\" height=\"16\"",
          {{"layer 'Sky' > image", "32769 x 16, outside 1 to 16384"}}},
+        {"more pixels than a level may draw", png, vast, "width=\"128\" height=\"16\"",
+         {{"map.tmx: layer 'Sky' > image: picture 'back.png': the picture is 16384 x 16384: with the level's other "
+           "pictures that is 268437504 pixels, more than the 67108864 a level may draw"}}},
         {"truncated", png.substr(0, 20), png, "width=\"128\" height=\"16\"", {{"'tiles.png': not a PNG file"}}},
     };
     for (const Case& c : cases) {
