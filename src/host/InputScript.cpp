@@ -167,6 +167,8 @@ class ScriptParser {
         if (all.empty()) return false;
         const std::string first = lowercase(all[0]);
         if (first != "call" && first != "set") return false;
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') fail("a control character in a '" + first + "' line");
         // A comment starts at a '#' that begins a word and is followed by a blank or the end.
         for (std::size_t i = 0; i < text.size(); ++i) {
             const bool startsWord = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t';
@@ -176,30 +178,33 @@ class ScriptParser {
                 break;
             }
         }
-        const std::vector<std::string_view> w = words(text);
+        // The words with where each starts, so the value can be the rest of the line as written.
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] != ' ' && text[i] != '\t' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) at.push_back(i);
+        const auto wordAt = [&](std::size_t n) {
+            const std::size_t end = text.find_first_of(" \t", at[n]);
+            return text.substr(at[n], end == std::string_view::npos ? std::string_view::npos : end - at[n]);
+        };
+        const auto restFrom = [&](std::size_t n) {
+            std::string_view rest = n < at.size() ? text.substr(at[n]) : std::string_view();
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+            return std::string(rest);
+        };
         ScriptEvent e;
         e.frame = script_.frameCount();
         e.line = number_;
-        const std::size_t restAt = text.find(w[0]) + w[0].size();
-        std::string_view rest = text.substr(restAt);
-        const auto trim = [](std::string_view v) {
-            const std::size_t b = v.find_first_not_of(" \t");
-            if (b == std::string_view::npos) return std::string_view();
-            const std::size_t e2 = v.find_last_not_of(" \t");
-            return v.substr(b, e2 - b + 1);
-        };
-        rest = trim(rest);
         if (first == "call") {
-            if (rest.empty()) fail("'call' needs an event list, as maps write them: call crumbling:FallingPlatform.ResetPlatform()");
             e.kind = ScriptEvent::Kind::Call;
-            e.text = std::string(rest);
+            e.text = restFrom(1);
+            if (e.text.empty())
+                fail("'call' needs an event list, as maps write them: call crumbling:FallingPlatform.ResetPlatform()");
         } else {
-            if (w.size() < 4) fail("'set' needs an object, a property and a value: set #16 JumpSpeed 152.5");
+            if (at.size() < 4) fail("'set' needs an object, a property and a value: set #16 JumpSpeed 152.5");
             e.kind = ScriptEvent::Kind::Set;
-            e.text = std::string(w[1]);
-            e.property = std::string(w[2]);
-            const std::size_t valueAt = text.find(w[2], text.find(w[1]) + w[1].size()) + w[2].size();
-            e.value = std::string(trim(text.substr(valueAt)));
+            e.text = std::string(wordAt(1));
+            e.property = std::string(wordAt(2));
+            e.value = restFrom(3);
         }
         addEvent(std::move(e));
         return true;

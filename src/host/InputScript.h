@@ -82,7 +82,11 @@ struct ScriptEvent {
     std::string value;    // Set
     int line = 0;         // where the script says it, for messages (0 when built in code)
 
-    bool operator==(const ScriptEvent&) const = default;
+    // What the event does; where it was written (`line`) does not count.
+    bool operator==(const ScriptEvent& o) const {
+        return kind == o.kind && frame == o.frame && button == o.button && text == o.text && property == o.property &&
+               value == o.value;
+    }
 };
 
 // A sequence of frame inputs kept as spans; neighbouring spans always differ, so two scripts that
