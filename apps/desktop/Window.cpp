@@ -76,20 +76,10 @@ void Window::draw(const render::Framebuffer& frame) {
 }
 
 render::Image Window::readBack() const {
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) failSdl("cannot read the window size");
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
-        failSdl("cannot read the window's pixels");
-
+    const render::Image whole = readWhole();
     const Placement p = placement();
     if (p.x < 0 || p.y < 0) throw std::runtime_error("the window is smaller than the game's view");
-    const auto pixelAt = [&](int x, int y) {
-        const std::uint8_t* q = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(x)) * 4];
-        return render::Color{q[0], q[1], q[2], 255};
-    };
+    const auto pixelAt = [&](int x, int y) { return whole.pixel(x, y); };
     render::Image image(kViewWidth, kViewHeight);
     for (int y = 0; y < kViewHeight; ++y)
         for (int x = 0; x < kViewWidth; ++x) {
