@@ -78,7 +78,7 @@ void TilemapCollider::describe(Axis& axis, float origin, float size, int count) 
 
 void TilemapCollider::redescribe(const Key& key) const {
     key_ = key;
-    const auto origin = std::bit_cast<Vec2>(key.origin), size = std::bit_cast<Vec2>(key.size);
+    const auto origin = bitCopy<Vec2>(key.origin), size = bitCopy<Vec2>(key.size);
     describe(axisX_, origin.x, size.x, static_cast<int>(key.counts >> 32));
     describe(axisY_, origin.y, size.y, static_cast<int>(key.counts & 0xffffffffu));
     integer_ = axisX_.integer && axisY_.integer;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -13,6 +15,17 @@
 #include "platform/Vec2.h"
 
 namespace ledge {
+
+// The bits of one value as another type of the same size: std::bit_cast, which the browser
+// build's standard library lacks.
+template <class To, class From>
+To bitCopy(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    std::memcpy(static_cast<void*>(&to), &from, sizeof to);
+    return to;
+}
 
 // Axis-aligned rectangle by its edges.
 struct Aabb {
@@ -218,7 +231,7 @@ inline bool TilemapCollider::overlaps(const Aabb& area) const {
     // The counts never exceed the stored cells, even if width or height were changed without resize.
     const auto nx = static_cast<std::uint32_t>(std::min(width, bitsWidth_));
     const auto ny = static_cast<std::uint32_t>(std::min(height, bitsHeight_));
-    const Key key{std::bit_cast<std::uint64_t>(o), std::bit_cast<std::uint64_t>(cellSize),
+    const Key key{bitCopy<std::uint64_t>(o), bitCopy<std::uint64_t>(cellSize),
                   (std::uint64_t{nx} << 32) | ny};
     if (key.origin != key_.origin || key.size != key_.size || key.counts != key_.counts) redescribe(key);
     // Beyond ±2^25 (where no integer edge lies) or out of order, the general path answers.
