@@ -28,6 +28,12 @@ std::filesystem::path copyWithReferences(const std::filesystem::path& map, const
     return folder / map.filename();
 }
 
+// Has the real Tiled save `map` as `out` in `format` ("json" or "tmx"); a failed export fails the test.
+void exportMap(const std::filesystem::path& map, const char* format, const std::filesystem::path& out) {
+    const ToolRun run = runTool("tiled", {"--export-map", format, map.string(), out.string()});
+    ASSERT_TRUE(run.ok() && std::filesystem::exists(out)) << "exit " << run.status << ": " << run.output;
+}
+
 void expectSameDump(const std::vector<std::string>& expected, const content::Level& level, const std::string& what) {
     const std::string difference = firstDifference(expected, dumpLevel(level));
     if (!difference.empty()) ADD_FAILURE() << what << " differs at " << difference;
@@ -56,10 +62,8 @@ TEST_P(TiledRoundTrip, BuildsTheSameScene) {
     const std::filesystem::path copy = copyWithReferences(original, level, scratch.path());
     const std::filesystem::path json = scratch / "x.tmj";
     const std::filesystem::path tmx = scratch / "y.tmx";
-    const ToolRun toJson = runTool("tiled", {"--export-map", "json", copy.string(), json.string()});
-    ASSERT_TRUE(toJson.ok() && std::filesystem::exists(json)) << "exit " << toJson.status << ": " << toJson.output;
-    const ToolRun toTmx = runTool("tiled", {"--export-map", "tmx", json.string(), tmx.string()});
-    ASSERT_TRUE(toTmx.ok() && std::filesystem::exists(tmx)) << "exit " << toTmx.status << ": " << toTmx.output;
+    ASSERT_NO_FATAL_FAILURE(exportMap(copy, "json", json));
+    ASSERT_NO_FATAL_FAILURE(exportMap(json, "tmx", tmx));
 
     content::Level viaJson = content::loadLevelFile(json);
     content::Level viaTmx = content::loadLevelFile(tmx);
@@ -90,8 +94,7 @@ TEST_P(TiledSave, WritesTheMapAsItIs) {
     Scratch scratch;
     const std::filesystem::path copy = copyWithReferences(original, level, scratch.path());
     const std::filesystem::path saved = scratch / "saved.tmx";
-    const ToolRun run = runTool("tiled", {"--export-map", "tmx", copy.string(), saved.string()});
-    ASSERT_TRUE(run.ok() && std::filesystem::exists(saved)) << "exit " << run.status << ": " << run.output;
+    ASSERT_NO_FATAL_FAILURE(exportMap(copy, "tmx", saved));
     EXPECT_TRUE(test::readFile(saved) == test::readFile(original)) << GetParam() << " is not saved as Tiled saves it";
 }
 
