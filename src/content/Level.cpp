@@ -178,6 +178,7 @@ private:
         Built built;
         const Object* source = nullptr; // nullptr for objects the builder adds
         std::string place;
+        Placement at; // where the map drew it, for the prefab's finishing step
         bool decoration = false; // a class no prefab knows: drawn (tile objects), its properties ignored
     };
 
@@ -217,8 +218,10 @@ private:
     void applyClassOverrides(Pending& p);
     void bindAll();
     void applyMapProperties();
+    void followPlayer();
     void placeSpawnPoint();
     void collectWarnings();
+    void checkPlayerBoxes(const Pending& p);
 
     std::shared_ptr<FileSource> files_;
     std::string path_;
@@ -235,6 +238,8 @@ private:
     std::vector<const Property*> managerProperties_;
     std::vector<ClassOverride> classOverrides_;
     bool explicitSpawn_ = false;
+    GameObject* defaultCamera_ = nullptr; // the camera the builder added, which starts on the player
+    Vec2 cameraStart_;                    // the player's position when that camera was added
 
     std::vector<Pending> pending_;
     std::map<std::uint32_t, GameObject*> byId_;
@@ -300,7 +305,8 @@ Level LevelBuilder::build() {
     bindAll();
     applyMapProperties();
     for (Pending& p : pending_)
-        if (p.prefab->finish) p.prefab->finish(*this, p.built);
+        if (p.prefab->finish) p.prefab->finish(*this, p.at, p.built);
+    followPlayer();
     placeSpawnPoint();
     collectWarnings();
     level_.player.reset(player());
@@ -657,6 +663,7 @@ LevelBuilder::Pending& LevelBuilder::addBuilt(const PrefabDef& prefab, const Pla
     p.prefab = &prefab;
     p.source = source;
     p.place = std::move(place);
+    p.at = at;
     p.built = prefab.build(*this, at);
     if (prefab.alwaysTemplate) p.built.root->isTemplate = true;
     pending_.push_back(std::move(p));
@@ -714,7 +721,11 @@ void LevelBuilder::addDefaults() {
     };
     const Vec2 middle = level_.worldSize * 0.5f;
     if (!hasManager) add("GameManager", "GameManager", {});
-    if (!hasCamera) add("PixelCameraController", "Camera", hero ? hero->position().xy() : middle);
+    if (!hasCamera) {
+        add("PixelCameraController", "Camera", hero ? hero->position().xy() : middle);
+        defaultCamera_ = pending_.back().built.root;
+        cameraStart_ = hero ? hero->position().xy() : middle;
+    }
     if (!hasBar && hero) add("UIHealthBar", "UIHealthBar", {});
 }
 
@@ -769,7 +780,7 @@ bool LevelBuilder::apply(Pending& p, std::string_view name, const Property* prop
     const FieldDef* field = nullptr;
     const Exposed* target = nullptr;
     for (const Exposed& e : p.built.exposed) {
-        if (!type.empty() && e.type != type) continue;
+        if (!type.empty() && e.type != type && e.as != type) continue;
         const ComponentDef* def = findComponentDef(e.type);
         if (!def) continue;
         if ((field = def->findField(fieldName))) {
@@ -803,7 +814,7 @@ std::vector<std::string> LevelBuilder::fieldNames(const Pending& p) const {
     std::vector<std::string> names;
     for (const Exposed& e : p.built.exposed)
         if (const ComponentDef* def = findComponentDef(e.type))
-            for (const FieldDef& f : def->fields) names.push_back(f.name);
+            for (const FieldDef& f : def->fields) names.push_back(e.as.empty() ? f.name : e.as + "." + f.name);
     return names;
 }
 
@@ -900,6 +911,19 @@ void LevelBuilder::applyMapProperties() {
                 explicitSpawn_ = true;
 }
 
+// The player stands where its finishing step put it, on the box the map chose: a camera the
+// builder added starts there too.
+void LevelBuilder::followPlayer() {
+    GameObject* hero = player();
+    if (!defaultCamera_ || !hero || hero->position().xy() == cameraStart_) return;
+    const PixelCameraController* cam = defaultCamera_->getComponent<PixelCameraController>();
+    Vec2 start = hero->position().xy();
+    if (cam && cam->m_EnableBounds && cam->m_MinX <= cam->m_MaxX && cam->m_MinY <= cam->m_MaxY)
+        start = {std::clamp(start.x, static_cast<float>(cam->m_MinX), static_cast<float>(cam->m_MaxX)),
+                 std::clamp(start.y, static_cast<float>(cam->m_MinY), static_cast<float>(cam->m_MaxY))};
+    defaultCamera_->setPosition(start);
+}
+
 void LevelBuilder::placeSpawnPoint() {
     GameManager* gm = nullptr;
     for (Pending& p : pending_)
@@ -947,6 +971,7 @@ void LevelBuilder::collectWarnings() {
                 spawnWarned = true;
             }
         }
+        if (o.getComponent<Player>() && !o.isTemplate) checkPlayerBoxes(p);
         Facings facing = Facings::Right;
         if (const Player* pl = o.getComponent<Player>()) facing = pl->Facing;
         if (const WallCrawlerEnemy* c = o.getComponent<WallCrawlerEnemy>()) facing = c->Facing;
@@ -970,6 +995,41 @@ void LevelBuilder::collectWarnings() {
     }
     if (players > 1) warn("", std::to_string(players) + " players: the camera and the pickups follow only one");
     if (managers > 1) warn("", std::to_string(managers) + " game managers: every one after the first destroys itself");
+}
+
+// The ledge pull-up and ducking move the player by fixed amounts without probing: a standing box
+// they do not fit leaves the player inside the ledge or the floor.
+void LevelBuilder::checkPlayerBoxes(const Pending& p) {
+    const Player& player = *p.built.root->getComponent<Player>();
+    const BoxCollider* standing = player.myNormalCollider.get();
+    const BoxCollider* ducking = player.myDuckingCollider.get();
+    if (!standing) return;
+    const auto vec = [](Vec2 v) { return formatFloat(v.x) + "," + formatFloat(v.y); };
+    const auto units = [](float d) { return formatFloat(std::fabs(d)) + (std::fabs(d) == 1.0f ? " unit" : " units"); };
+    // Hanging, the player's position is its box's half height (plus one) below the corner; the
+    // pull-up adds extraPosOnClimb. The box's bottom lands on the ledge when size.y - offset.y is
+    // the rise.
+    const float rise = player.ledgeClimbMove().y;
+    const float above = rise - (standing->size.y - standing->offset.y);
+    if (above != 0.0f) {
+        const Vec2 fits{standing->offset.x, standing->size.y - rise};
+        warn(p.place, "the ledge pull-up rises a fixed " + formatFloat(rise) + " units without looking: with the box " +
+                          vec(standing->size) + " at offset " + vec(standing->offset) + " it ends " + units(above) +
+                          (above > 0.0f ? " above the ledge" : " inside the ledge") +
+                          "; keep collider.size.y - collider.offset.y at " + formatFloat(rise) +
+                          " (collider.offset " + vec(fits) + " for this size)");
+    }
+    if (!ducking || ducking == standing) return;
+    const float standingBottom = standing->offset.y - standing->size.y * 0.5f;
+    const float duckingBottom = ducking->offset.y - ducking->size.y * 0.5f;
+    if (duckingBottom != standingBottom) {
+        const Vec2 fits{ducking->offset.x, standingBottom + ducking->size.y * 0.5f};
+        warn(p.place, "the ducking box's bottom is " + units(duckingBottom - standingBottom) +
+                          (duckingBottom > standingBottom ? " above" : " below") +
+                          " the standing box's: the player " +
+                          (duckingBottom > standingBottom ? "drops" : "sinks into the floor") +
+                          " each time it ducks (duckCollider.offset " + vec(fits) + " keeps them level)");
+    }
 }
 
 } // namespace

@@ -11,11 +11,13 @@ namespace {
 const char* kFlash = "self/Sprite:SpriteFlasher.FlashMe";
 
 std::vector<PrefabDef> buildTable() {
-    const std::string box = "a rectangle is the box; a point is the bottom centre of the default box";
+    const std::string box = "a rectangle is the box; a point is the bottom centre of the default box; "
+                            "collider.size and collider.offset set another box about the same centre";
     std::vector<PrefabDef> t;
     t.push_back({"Player", "the player character",
-                 "bottom centre of the drawn shape (or the point) is where its feet stand; its box is always 8 x 14",
-                 buildPlayer, nullptr,
+                 "bottom centre of the drawn shape (or the point) is where its feet stand, on the bottom of its box "
+                 "(collider.size, 8 x 14 unless the map sets another; the drawn size is not used)",
+                 buildPlayer, finishPlayer,
                  {{"solid_layer", "Solid,MovingSolid"},
                   {"oneway_layer", "OneWay"},
                   {"ladder_layer", "Ladder"},
@@ -63,10 +65,10 @@ std::vector<PrefabDef> buildTable() {
                  {{"OnPlayerRespawnEvents", "self:GameManager.ResetFallingPlatforms"}}});
     t.push_back({"SpawnPoint", "where the player comes back after a death",
                  "bottom centre of the drawn shape (or the point) is where the player's feet stand", buildSpawnPoint,
-                 nullptr, {}});
+                 finishSpawnPoint, {}});
     t.push_back({"Checkpoint", "becomes the respawn point when touched",
                  "default box 16 x 32; " + box + "; the player respawns standing on its bottom edge", buildCheckpoint,
-                 nullptr, {}});
+                 finishCheckpoint, {}});
     t.push_back({"Door", "ends the level when touched", "default box 16 x 24; " + box, buildDoor, nullptr, {}});
     t.push_back({"Spike", "kills a player moving against its points",
                  "default box 16 x 8; the drawn box is what the player touches, whatever the direction; drawn "

@@ -7,8 +7,9 @@
 // Where an object goes: a drawn rectangle (or tile object, ellipse, polygon) is the object's box
 // and its centre is the object's position; a point is the bottom centre of the kind's default box
 // (its feet), so characters and pickups stand on the floor the point is on. Kinds that differ say
-// so in their `placement` text (the player's box is always its own; checkpoint spawn points and
-// SpawnPoint objects mark where the player's feet go).
+// so in their `placement` text (the player's box is its own, its bottom on the drawn feet;
+// checkpoint spawn points and SpawnPoint objects mark where the player's feet go). A map may set
+// any kind's box (collider.size, collider.offset); only the player is placed again for it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,12 @@ struct Exposed {
     std::string type; // registry name ("Player", "SpriteRenderer", "GameObject")
     GameObject* object = nullptr;
     Component* component = nullptr; // nullptr for "GameObject"
+    // The name a property gives it when not its type: "collider" makes "collider.size". A part
+    // with such a name is always listed by it (two boxes of one object stay apart).
+    std::string as;
+    // Its shape is the prefab's own, not taken from the drawing: fields described as computed from
+    // the drawing (a box's size) have a real default here.
+    bool ownShape = false;
 };
 
 struct Built {
@@ -74,8 +81,8 @@ struct PrefabDef {
     std::string description; // one line for designers
     std::string placement;   // what the drawn position and size mean
     Built (*build)(PrefabContext&, const Placement&) = nullptr;
-    // After the level's values are written (optional).
-    void (*finish)(PrefabContext&, Built&) = nullptr;
+    // After the level's values are written (optional): places what depends on them.
+    void (*finish)(PrefabContext&, const Placement&, Built&) = nullptr;
     // The prefab's own defaults, in the registry's text form, written before the map's values.
     std::vector<std::pair<std::string, std::string>> defaults;
     bool alwaysTemplate = false; // the kind is a pattern for copies (particles, projectiles)
@@ -85,13 +92,16 @@ struct PrefabDef {
 const std::vector<PrefabDef>& prefabDefs();
 const PrefabDef* findPrefab(std::string_view name);
 
-// The player's box, chosen so that a ledge pull-up (a fixed (10, 16) move) ends exactly on the
-// ledge: 8 wide, 14 tall, its centre 2 units below the object's position. The object's position is
-// therefore kPlayerFeetToCenter above the bottom of the box.
+// The player's default boxes (a map may set others: collider.size, duckCollider.offset, ...). The
+// standing box is chosen so that a ledge pull-up (a fixed (10, 16) move) ends exactly on the ledge:
+// 8 wide, 14 tall, its centre 2 units below the object's position; the ducking box shares its
+// bottom edge. The player stands with the bottom of its standing box on its feet, so its position
+// is feetToCenter() above them: kPlayerFeetToCenter with the default box.
 inline constexpr Vec2 kPlayerBoxSize{8.0f, 14.0f};
 inline constexpr Vec2 kPlayerBoxOffset{0.0f, -2.0f};
 inline constexpr Vec2 kPlayerDuckBoxSize{8.0f, 8.0f};
 inline constexpr Vec2 kPlayerDuckBoxOffset{0.0f, -5.0f};
-inline constexpr float kPlayerFeetToCenter = kPlayerBoxSize.y * 0.5f - kPlayerBoxOffset.y;
+constexpr float feetToCenter(Vec2 boxSize, Vec2 boxOffset) { return boxSize.y * 0.5f - boxOffset.y; }
+inline constexpr float kPlayerFeetToCenter = feetToCenter(kPlayerBoxSize, kPlayerBoxOffset);
 
 } // namespace ledge::content

@@ -5,6 +5,7 @@
 namespace ledge::content {
 
 Built buildPlayer(PrefabContext&, const Placement&);
+void finishPlayer(PrefabContext&, const Placement&, Built&);
 Built buildCrawler(PrefabContext&, const Placement&);
 Built buildWorm(PrefabContext&, const Placement&);
 Built buildPushBlock(PrefabContext&, const Placement&);
@@ -17,11 +18,13 @@ Built buildLadder(PrefabContext&, const Placement&);
 Built buildBumper(PrefabContext&, const Placement&);
 Built buildGameManager(PrefabContext&, const Placement&);
 Built buildSpawnPoint(PrefabContext&, const Placement&);
+void finishSpawnPoint(PrefabContext&, const Placement&, Built&);
 Built buildMarker(PrefabContext&, const Placement&);
 Built buildCheckpoint(PrefabContext&, const Placement&);
+void finishCheckpoint(PrefabContext&, const Placement&, Built&);
 Built buildDoor(PrefabContext&, const Placement&);
 Built buildSpike(PrefabContext&, const Placement&);
-void finishSpike(PrefabContext&, Built&);
+void finishSpike(PrefabContext&, const Placement&, Built&);
 Built buildSpring(PrefabContext&, const Placement&);
 Built buildRefill(PrefabContext&, const Placement&);
 Built buildHealthPotion(PrefabContext&, const Placement&);
@@ -30,7 +33,7 @@ Built buildParticle(PrefabContext&, const Placement&);
 Built buildProjectile(PrefabContext&, const Placement&);
 Built buildScreenFader(PrefabContext&, const Placement&);
 Built buildHealthBar(PrefabContext&, const Placement&);
-void finishHealthBar(PrefabContext&, Built&);
+void finishHealthBar(PrefabContext&, const Placement&, Built&);
 Built buildCreditTovarel(PrefabContext&, const Placement&);
 Built buildCreditPallomir(PrefabContext&, const Placement&);
 

@@ -20,7 +20,7 @@ template <class Enemy>
 Built buildEnemy(PrefabContext& ctx, const Placement& at, const char* name, const char* animator, const char* idle,
                  Vec2 size, Vec2 position) {
     GameObject& o = rootObject(ctx, at, name, position, ledge::Layer::Default);
-    addBox(o, size, true);
+    BoxCollider& box = addBox(o, size, true);
     Enemy& enemy = o.addComponent<Enemy>();
     Health& health = o.addComponent<Health>();
     GameObject& sprite = addSpriteChild(ctx, o, animator, size, animator, idle);
@@ -34,6 +34,7 @@ Built buildEnemy(PrefabContext& ctx, const Placement& at, const char* name, cons
     expose(b, *sprite.getComponent<SpriteRenderer>());
     expose(b, *sprite.getComponent<Animator>());
     expose(b, flasher);
+    exposeBox(b, box);
     exposeObject(b);
     return b;
 }

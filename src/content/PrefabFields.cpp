@@ -33,19 +33,23 @@ std::vector<PrefabField> prefabFields(const PrefabDef& prefab) {
     at.kind = prefab.name;
     const Built built = prefab.build(ctx, at);
     std::vector<PrefabField> out;
+    // Bare names an earlier part has: a later part's field of the same name needs its type.
     std::vector<std::string> taken;
-    for (const Exposed& e : built.exposed) {
+    for (std::size_t i = 0; i < built.exposed.size(); ++i) {
+        const Exposed& e = built.exposed[i];
         const ComponentDef* def = findComponentDef(e.type);
         if (!def) continue;
         for (const FieldDef& f : def->fields) {
-            const std::string qualified = e.type + "." + f.name;
+            const std::string qualified = (e.as.empty() ? e.type : e.as) + "." + f.name;
             const bool clash = std::find(taken.begin(), taken.end(), f.name) != taken.end();
-            PrefabField field{clash ? qualified : f.name, e.type, &f, {}};
-            taken.push_back(field.property);
+            PrefabField field{e.as.empty() && !clash ? f.name : qualified, e.type, &f, {}, i};
+            taken.push_back(f.name);
             const bool reference = f.type == FieldType::Object || f.type == FieldType::Component;
+            field.derived = f.derived && !e.ownShape;
+            field.setByPrefab = reference && !f.get(*e.object, e.component).empty();
             if (const std::string* given = prefabDefaultText(prefab, f.name, qualified)) field.defaultText = *given;
             else if (!reference && f.type != FieldType::Events) field.defaultText = f.get(*e.object, e.component);
-            if (f.derived) field.defaultText.clear();
+            if (field.derived) field.defaultText.clear();
             out.push_back(std::move(field));
         }
     }

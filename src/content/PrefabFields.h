@@ -1,7 +1,8 @@
 #pragma once
 // The fields a map may set on an object of one class, as its properties name them: a field's bare
 // name, or "Component.field" when an earlier component of the object has a field of that name (the
-// loader searches the components in the same order). Each comes with the prefab's default.
+// loader searches the components in the same order), or "collider.size" for a part the prefab
+// names itself (its boxes). Each comes with the prefab's default.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct PrefabField {
     const FieldDef* field = nullptr;
     std::string defaultText; // the prefab's value in the registry's text form ("" for references,
                              // event lists and values the prefab computes from the map)
+    std::size_t part = 0;    // the index of its component in the prefab's exposed list
+    bool derived = false;    // the prefab computes it from the drawing or the map
+    bool setByPrefab = false; // a reference the prefab aims itself (its sprite, colliders)
 };
 
 // Builds the prefab once in a scratch scene to read its components and their values.

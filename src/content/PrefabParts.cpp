@@ -2,6 +2,7 @@
 
 #include "content/SpriteManifest.h"
 #include "platform/Animator.h"
+#include "player/Player.h"
 
 namespace ledge::content {
 
@@ -59,9 +60,20 @@ GameObject& addSpriteChild(PrefabContext& ctx, GameObject& parent, std::string i
 }
 
 void expose(Built& built, Component& component) {
-    built.exposed.push_back({component.typeName(), &component.gameObject(), &component});
+    built.exposed.push_back({component.typeName(), &component.gameObject(), &component, {}, false});
 }
 
-void exposeObject(Built& built) { built.exposed.push_back({"GameObject", built.root, nullptr}); }
+void exposeBox(Built& built, BoxCollider& box, std::string as, bool ownShape) {
+    built.exposed.push_back({box.typeName(), &box.gameObject(), &box, std::move(as), ownShape});
+}
+
+float playerFeetToCenter(const GameObject* player) {
+    const Player* p = player ? player->getComponent<Player>() : nullptr;
+    const BoxCollider* box = p ? p->myNormalCollider.get() : nullptr;
+    if (!box || &box->gameObject() != player) return kPlayerFeetToCenter;
+    return feetToCenter(box->size, box->offset);
+}
+
+void exposeObject(Built& built) { built.exposed.push_back({"GameObject", built.root, nullptr, {}, false}); }
 
 } // namespace ledge::content

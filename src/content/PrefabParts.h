@@ -27,7 +27,14 @@ GameObject& addSpriteChild(PrefabContext& ctx, GameObject& parent, std::string i
 
 // Appends `component` to what level data may configure, under its registry name.
 void expose(Built& built, Component& component);
+// Appends a box under the property name `as` ("collider": collider.size, collider.offset).
+// `ownShape`: its size is the prefab's own, not the drawn shape's.
+void exposeBox(Built& built, BoxCollider& box, std::string as = "collider", bool ownShape = false);
 // Appends the root object itself ("GameObject": layer, tag, isTemplate, active).
 void exposeObject(Built& built);
+
+// How far above its feet the player's position is, from the standing box of `player` (the
+// default box's kPlayerFeetToCenter when there is no player or no box of its own).
+float playerFeetToCenter(const GameObject* player);
 
 } // namespace ledge::content

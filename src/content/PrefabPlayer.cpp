@@ -1,4 +1,4 @@
-// The player: its two boxes, body, health and a "Sprite" child that carries everything the
+// The player: its two boxes (a map may set either: collider.size, duckCollider.offset, ...), body, health and a "Sprite" child that carries everything the
 // animation clips call (the animator calls the components of its own object): AnimatorEvents, the
 // melee hit box (its attack shape on a disabled child polygon) and the bow's projectile spawner
 // (its muzzle on a child). The whole player is mirrored to face its Facing, so the hit box and the
@@ -17,6 +17,16 @@
 
 namespace ledge::content {
 
+namespace {
+
+// The bottom of the standing box on the feet, and the picture on the bottom of the box.
+void standOnBox(GameObject& player, GameObject& sprite, const BoxCollider& box, Vec2 feet) {
+    player.setPosition(Vec2{feet.x, feet.y + feetToCenter(box.size, box.offset)});
+    sprite.setLocalPosition(Vec3(0.0f, box.offset.y - box.size.y * 0.5f, 0.0f));
+}
+
+} // namespace
+
 Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     Scene& scene = ctx.scene();
     const Vec2 feet = at.feet();
@@ -30,7 +40,7 @@ Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     Health& health = o.addComponent<Health>();
 
     GameObject& sprite = addSpriteChild(ctx, o, "player", kPlayerBoxSize, "player", "Idle");
-    sprite.setLocalPosition(Vec3(0.0f, kPlayerBoxOffset.y - kPlayerBoxSize.y * 0.5f, 0.0f)); // on the box's bottom
+    standOnBox(o, sprite, normal, feet);
     sprite.layer = ledge::Layer::Trigger;
     sprite.addComponent<AnimatorEvents>();
 
@@ -74,8 +84,18 @@ Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     expose(b, hitBox);
     expose(b, bow);
     expose(b, flasher);
+    exposeBox(b, normal, "collider", true);
+    exposeBox(b, ducking, "duckCollider", true);
     exposeObject(b);
     return b;
+}
+
+void finishPlayer(PrefabContext&, const Placement& at, Built& b) {
+    // The map may have set another standing box: stand it on the feet again.
+    const Player* player = b.root->getComponent<Player>();
+    BoxCollider* box = player ? player->myNormalCollider.get() : nullptr;
+    GameObject* sprite = player ? player->SpriteHolder.get() : nullptr;
+    if (box && sprite && &box->gameObject() == b.root) standOnBox(*b.root, *sprite, *box, at.feet());
 }
 
 } // namespace ledge::content

@@ -85,6 +85,7 @@ Built buildProjectile(PrefabContext& ctx, const Placement& at) {
     Built b{&o, {}};
     expose(b, shot);
     expose(b, sprite);
+    exposeBox(b, *o.getComponent<BoxCollider>());
     exposeObject(b);
     return b;
 }
@@ -112,7 +113,7 @@ Built buildHealthBar(PrefabContext& ctx, const Placement& at) {
     return b;
 }
 
-void finishHealthBar(PrefabContext& ctx, Built& b) {
+void finishHealthBar(PrefabContext& ctx, const Placement&, Built& b) {
     // One heart per hit point of the player, full at the start.
     UIHealthBar* bar = b.root->getComponent<UIHealthBar>();
     if (!bar || !bar->hearts.empty()) return;

@@ -25,7 +25,7 @@ Built buildMovingSolid(PrefabContext& ctx, const Placement& at, const char* name
     solid.myCollider = &box;
     Built b{&o, {}};
     expose(b, solid);
-    expose(b, box);
+    exposeBox(b, box);
     expose(b, *sprite.getComponent<SpriteRenderer>());
     exposeObject(b);
     return b;
@@ -36,7 +36,7 @@ Built buildStaticBox(PrefabContext& ctx, const Placement& at, const char* name, 
     GameObject& o = rootObject(ctx, at, name, at.boxCenter(size), layer);
     BoxCollider& box = addBox(o, size, false);
     Built b{&o, {}};
-    expose(b, box);
+    exposeBox(b, box);
     exposeObject(b);
     return b;
 }
@@ -61,7 +61,7 @@ Built buildFallingPlatform(PrefabContext& ctx, const Placement& at) {
     platform.myAnimator = sprite.getComponent<Animator>();
     Built b{&o, {}};
     expose(b, platform);
-    expose(b, box);
+    exposeBox(b, box);
     expose(b, *sprite.getComponent<SpriteRenderer>());
     exposeObject(b);
     return b;
@@ -76,7 +76,7 @@ Built buildPushBlock(PrefabContext& ctx, const Placement& at) {
     SpriteRenderer& sprite = addSprite(o, "block", size);
     Built b{&o, {}};
     expose(b, block);
-    expose(b, box);
+    exposeBox(b, box);
     expose(b, sprite);
     exposeObject(b);
     return b;

@@ -103,38 +103,20 @@ struct ExportedField {
     TiledType tiled;
     std::string value;
     const FieldDef* def = nullptr;
-    bool wiring = false; // a reference the prefab sets for itself: kept out of the object types
+    bool derived = false; // computed from the drawing unless set
+    bool wiring = false;  // a reference the prefab sets for itself: kept out of the object types
 };
 
 std::vector<ExportedField> exportedFields(const PrefabDef& prefab) {
-    ScratchPrefabContext ctx;
-    Placement at;
-    at.kind = prefab.name;
-    const Built built = prefab.build(ctx, at);
     std::vector<ExportedField> out;
-    std::vector<std::string> seen;
-    for (const Exposed& e : built.exposed) {
-        const ComponentDef* def = findComponentDef(e.type);
-        if (!def) continue;
-        for (const FieldDef& f : def->fields) {
-            const std::string qualified = e.type + "." + f.name;
-            bool taken = false;
-            for (const std::string& s : seen) taken = taken || s == f.name;
-            const std::string name = taken ? qualified : f.name;
-            seen.push_back(name);
-            TiledType t = tiledTypeOf(f);
-            const bool reference = f.type == FieldType::Object || f.type == FieldType::Component;
-            const bool wiring = reference && !f.get(*e.object, e.component).empty();
-            std::string value;
-            if (f.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
-            if (const std::string* given = prefabDefaultText(prefab, f.name, qualified)) value = *given;
-            else if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
-            else if (f.type != FieldType::Events) value = f.get(*e.object, e.component);
-            if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
-            if (f.derived) value.clear();
-            if ((f.type == FieldType::Float || f.type == FieldType::Vec2) && !value.empty()) value = plainDecimal(value);
-            out.push_back({name, t, value, &f, wiring});
-        }
+    for (const PrefabField& pf : prefabFields(prefab)) {
+        const FieldDef& f = *pf.field;
+        TiledType t = tiledTypeOf(f);
+        std::string value = pf.defaultText;
+        if (pf.derived) t = {"string", {}}; // "": the prefab's value, computed from the map
+        if (f.type == FieldType::Object || f.type == FieldType::Component) value = "0";
+        if ((f.type == FieldType::Float || f.type == FieldType::Vec2) && !value.empty()) value = plainDecimal(value);
+        out.push_back({pf.property, t, value, &f, pf.derived, pf.setByPrefab});
     }
     return out;
 }
@@ -183,7 +165,7 @@ std::string fieldsReference() {
             }
             const std::string type = f.tiled.propertyType.empty() ? f.tiled.type : f.tiled.propertyType;
             std::string meaning = f.def->description;
-            if (f.def->derived) meaning += meaning.empty() ? "computed from the drawing" : " (computed from the drawing)";
+            if (f.derived) meaning += meaning.empty() ? "computed from the drawing" : " (computed from the drawing)";
             md += "| `" + cell(f.name) + "` | " + cell(type) + " | " + (f.value.empty() ? "" : "`" + cell(f.value) + "`") +
                   " | " + cell(meaning) + " |\n";
         }

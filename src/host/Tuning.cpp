@@ -99,16 +99,13 @@ std::vector<TuningField> Tuning::fieldsOf(const content::PlacedObject& object) c
     if (!prefab) return out;
     const content::Object* source = level_->map ? mapObject(*level_->map, object.mapId) : nullptr;
     for (content::PrefabField& pf : content::prefabFields(*prefab)) {
-        // The live component of that type that has the field: the first, as the loader picks it.
-        for (std::size_t i = 0; i < object.parts.size(); ++i) {
-            const content::PlacedObject::Part& part = object.parts[i];
-            if (part.type != pf.component || !part.object) continue;
-            TuningField f{std::move(pf), i, {}, false};
-            f.setInMap = source && content::findProperty(source->properties, f.prefab.property);
-            f.loaded = textOf(object, f);
-            out.push_back(std::move(f));
-            break;
-        }
+        // The live component the property reaches: the prefab exposes its parts in a fixed order.
+        const std::size_t i = pf.part;
+        if (i >= object.parts.size() || object.parts[i].type != pf.component || !object.parts[i].object) continue;
+        TuningField f{std::move(pf), i, {}, false};
+        f.setInMap = source && content::findProperty(source->properties, f.prefab.property);
+        f.loaded = textOf(object, f);
+        out.push_back(std::move(f));
     }
     return out;
 }

@@ -98,8 +98,8 @@ public:
 
     void describe(Describer& d) override {
         d.about("a collision box");
-        d.field("size", size, "width and height, units (default: the drawn shape's)", Opt().fromPrefab());
-        d.field("offset", offset, "centre relative to the object, units", Opt().fromPrefab());
+        d.field("size", size, "width and height, units", Opt().fromPrefab());
+        d.field("offset", offset, "centre relative to the object's position, units (x mirrors with its facing)");
     }
 
     ColliderBox bounds() const override;

@@ -178,6 +178,8 @@ class Player : public Actor {
     float forcedMoveLeft() const { return forceMoveXTimer; }
     float roarCooldownLeft() const { return roarCooldownTimer; }
     float shootCooldownLeft() const { return shootCooldownTimer; }
+    // The pull-up's fixed move from the hang (the level check compares the box with it).
+    Vec2 ledgeClimbMove() const { return extraPosOnClimb; }
 
     // ---- state handlers, bound by state at creation
     void NormalUpdate();

@@ -77,6 +77,16 @@ TEST_F(TuningTest, EditsApplyAtOnceAndUndo) {
     EXPECT_EQ(t.recorded()[2].mapId, 1u);
 }
 
+TEST_F(TuningTest, ThePlayersTwoBoxesAreFieldsOfTheirOwn) {
+    Tuning t(level);
+    ASSERT_TRUE(t.select(1));
+    EXPECT_EQ(field(t, "collider.size").prefab.defaultText, "8,14");
+    EXPECT_EQ(field(t, "duckCollider.offset").prefab.defaultText, "0,-5");
+    EXPECT_EQ(t.edit(field(t, "duckCollider.size"), "8,6", 10), "");
+    EXPECT_EQ(hero().myDuckingCollider->size, Vec2(8.0f, 6.0f));
+    EXPECT_EQ(hero().myNormalCollider->size, Vec2(8.0f, 14.0f)) << "the other box is untouched";
+}
+
 TEST_F(TuningTest, SavingWritesOnlyWhatChangedAndTheMapLoadsWithIt) {
     Tuning t(level);
     t.select(1);
