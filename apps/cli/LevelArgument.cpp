@@ -106,7 +106,9 @@ content::Level openLevel(const std::string& argument, std::uint64_t seed, const 
         }
         // The map's root folder (a project's, or --root), as loadLevelFile finds it.
         const content::LevelRoot where = content::levelRoot(argument, options.root);
-        return content::loadLevel(std::make_shared<RecordingSource>(where.folder), where.map, options);
+        content::LevelOptions withProject = options;
+        withProject.project = where.project;
+        return content::loadLevel(std::make_shared<RecordingSource>(where.folder), where.map, withProject);
     }
     if (isBuiltin(argument)) return content::loadBuiltinLevel(argument, options);
     throw CliError(argument + ": no such map file or built-in level (built-in levels: " + builtinList() + ")");

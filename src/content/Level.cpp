@@ -19,6 +19,7 @@
 #include "content/Prefab.h"
 #include "content/PrefabBuilders.h"
 #include "content/TiledLoader.h"
+#include "content/TiledProject.h"
 #include "enemies/WallCrawlerEnemy.h"
 #include "enemies/WormEnemy.h"
 #include "kinematics/Actor.h"
@@ -196,6 +197,7 @@ private:
     void report(const LevelProblem& problem); // of any file
 
     Vec2 worldPoint(double x, double y) const { return {static_cast<float>(x), static_cast<float>(height_ - y)}; }
+    void readProject();
     void measure();
     void readMapTable();
     void readAnimations(const Property& p);
@@ -231,6 +233,7 @@ private:
 
     Level level_;
     std::shared_ptr<Map> map_;
+    std::optional<Project> project_;
     LayerNames layerNames_;
     AnimationLibrary animations_ = builtinAnimations();
     Vec2 tileSize_{16.0f, 16.0f};
@@ -277,11 +280,13 @@ Level LevelBuilder::build() {
         const std::size_t slash = path_.find_last_of('/');
         level_.name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     }
+    readProject();
     try {
         // Collecting, the loader leaves out what it cannot read and says so, so that the level
         // check lists every fault at once.
         std::vector<LoadError> faults;
         LoadOptions options;
+        options.project = project_ ? &*project_ : nullptr;
         if (collect_) options.errors = &faults;
         map_ = std::make_shared<Map>(loadMap(*files_, path_, options));
         for (const LoadError& e : faults) collect_->push_back({e.file(), e.place(), e.message(), false});
@@ -313,6 +318,16 @@ Level LevelBuilder::build() {
     recordPlaced();
     level_.scene->runCreation();
     return std::move(level_);
+}
+
+// A project that cannot be read leaves the map as Tiled shows it without one: it still plays.
+void LevelBuilder::readProject() {
+    if (options_.project.empty()) return;
+    try {
+        project_ = loadProject(*files_, options_.project);
+    } catch (const LoadError& e) {
+        report({e.file(), e.place(), e.message() + " (the map loads without the project's types)", true});
+    }
 }
 
 void LevelBuilder::measure() {
@@ -846,9 +861,15 @@ void LevelBuilder::bindAll() {
         Pending& p = pending_[i];
         for (const auto& [field, value] : p.prefab->defaults) apply(p, field, nullptr, value, p.place);
         if (p.decoration) continue;
+        // The project's defaults for the class, then the map's for the class, then the object's own.
+        if (p.source)
+            for (const Property& prop : p.source->properties)
+                if (prop.fromObjectType)
+                    apply(p, prop.name, &prop, {}, p.place + " > the project's defaults for " + inQuotes(p.source->type));
         applyClassOverrides(p);
         if (!p.source) continue;
-        for (const Property& prop : p.source->properties) apply(p, prop.name, &prop, {}, p.place);
+        for (const Property& prop : p.source->properties)
+            if (!prop.fromObjectType) apply(p, prop.name, &prop, {}, p.place);
     }
     for (const ClassOverride& c : classOverrides_)
         if (c.uses == 0)
@@ -1045,6 +1066,24 @@ Level loadLevel(std::shared_ptr<FileSource> files, const std::string& path, cons
     return LevelBuilder(std::move(files), path, options, nullptr).build();
 }
 
+namespace {
+
+// The name of the first Tiled project file in `folder`, or "". A bounded look: a huge folder is
+// not searched to its end.
+std::string projectFileIn(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::size_t seen = 0;
+    std::string first;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && seen < 4096; it.increment(ec), ++seen) {
+        const std::string name = it->path().filename().string();
+        if (it->path().extension() == ".tiled-project" && it->is_regular_file(ec) && (first.empty() || name < first))
+            first = name;
+    }
+    return first;
+}
+
+} // namespace
+
 LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::path& root) {
     std::error_code ec;
     if (std::filesystem::is_directory(map, ec)) throw LoadError(map.string(), "", "is a folder, not a map file");
@@ -1056,17 +1095,15 @@ LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::pat
         out.folder = std::filesystem::canonical(root, ec);
         if (ec || !std::filesystem::is_directory(out.folder, ec))
             throw LoadError(root.string(), "", "the root folder does not exist");
+        out.project = projectFileIn(out.folder);
     } else {
         out.folder = folder;
         // The nearest enclosing project folder: shared tilesets and templates sit beside the maps'
-        // folders there. A bounded look at each folder: a huge one is not searched to its end.
+        // folders there.
         for (std::filesystem::path at = folder;; at = at.parent_path()) {
-            std::size_t seen = 0;
-            bool project = false;
-            for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end && seen < 4096; it.increment(ec), ++seen)
-                if (it->path().extension() == ".tiled-project" && it->is_regular_file(ec)) project = true;
-            if (project) {
+            if (std::string project = projectFileIn(at); !project.empty()) {
                 out.folder = at;
+                out.project = std::move(project);
                 break;
             }
             if (at == at.parent_path()) break;
@@ -1081,7 +1118,9 @@ LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::pat
 
 Level loadLevelFile(const std::filesystem::path& file, const LevelOptions& options) {
     const LevelRoot root = levelRoot(file, options.root);
-    return loadLevel(std::make_shared<FilesystemSource>(root.folder), root.map, options);
+    LevelOptions withProject = options;
+    withProject.project = root.project;
+    return loadLevel(std::make_shared<FilesystemSource>(root.folder), root.map, withProject);
 }
 
 } // namespace ledge::content

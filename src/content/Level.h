@@ -112,15 +112,21 @@ struct LevelOptions {
     std::uint64_t seed = 1; // the scene's random generator
     // loadLevelFile: the folder every file the map refers to must lie in (see levelRoot).
     std::filesystem::path root;
+    // The Tiled project whose types the map uses (root-relative; "" for none): its object types'
+    // defaults apply to objects of those classes, its property types complete class and enum
+    // properties. loadLevelFile sets it from levelRoot.
+    std::string project;
 };
 
 // The root folder of a map file: `root` when given (it must hold the map), else the nearest folder
 // at or above the map's that holds a Tiled project file (*.tiled-project), else the map's folder.
-// Returns it canonical, with the map's path inside it. Throws LoadError (no such folder, the map
-// outside it, the map a folder).
+// Returns it canonical, with the map's path inside it and the root's project file, if it has one
+// (the first by name when it has several). Throws LoadError (no such folder, the map outside it,
+// the map a folder).
 struct LevelRoot {
     std::filesystem::path folder;
-    std::string map; // root-relative, '/'-separated
+    std::string map;     // root-relative, '/'-separated
+    std::string project; // root-relative; "" when the root holds no project file
 };
 LevelRoot levelRoot(const std::filesystem::path& map, const std::filesystem::path& root = {});
 

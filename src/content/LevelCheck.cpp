@@ -10,7 +10,9 @@ CheckResult checkLevel(const std::filesystem::path& path, const CheckOptions& op
     try {
         const LevelRoot root = levelRoot(path, options.root);
         auto source = std::make_shared<FilesystemSource>(root.folder);
-        const Level level = buildLevelCollecting(source, root.map, {}, problems);
+        LevelOptions levelOptions;
+        levelOptions.project = root.project;
+        const Level level = buildLevelCollecting(source, root.map, levelOptions, problems);
         checkLayout(level, source->displayName(root.map), problems);
     } catch (const LoadError& e) {
         problems.push_back({e.file(), e.place(), e.message(), false});

@@ -677,6 +677,9 @@ Project JsonReader::project(const json& root, std::string& objectTypesFile) {
             const json& list = array(t, "members", L.limits().maxPropertiesPerList);
             for (const json& m : list) c.members.push_back(property(m, 1));
             L.finishProperties(c.members, ctx);
+            // Tiled 1.9 and later keep object types as classes an object may use.
+            for (const json& use : array(t, "useAs", 16))
+                if (use.is_string() && use.get<std::string>() == "object") c.usedByObjects = true;
             p.classes.push_back(std::move(c));
         } else {
             ctx.fail("unknown property type kind " + quote(kind));

@@ -284,7 +284,9 @@ Object Loader::finishObject(ParsedObject parsed, const ObjectScope& scope, const
     if (const Project* project = inTemplate ? nullptr : options_.project) {
         if (const ObjectType* type = project->findObjectType(o.type)) {
             budget.properties(countProperties(type->defaults), ctx);  // at most this many are added
+            const std::size_t own = o.properties.size();
             appendMissing(o.properties, type->defaults);
+            for (std::size_t i = own; i < o.properties.size(); ++i) o.properties[i].fromObjectType = true;
         }
     }
     return o;

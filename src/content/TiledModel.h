@@ -45,6 +45,7 @@ struct Property {
     std::uint32_t objectValue = 0;     ///< Object: id of the referenced object, 0 = none
     Properties members;                ///< Class: TMX file order, TMJ by name (as Tiled writes JSON);
                                        ///< definition order once a Project resolved them
+    bool fromObjectType = false;       ///< a default of the object's type in the project, not in the map
 };
 
 /// The first property called `name`, or nullptr.

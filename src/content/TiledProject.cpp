@@ -47,6 +47,8 @@ Project loadProject(const FileSource& files, const std::string& path) {
         project.objectTypes = sniffTypes(types, sub) == detail::Format::Xml ? detail::readXmlObjectTypes(loader, sub, types)
                                                                            : detail::readJsonObjectTypes(loader, sub, types);
     }
+    for (const ClassType& c : project.classes)
+        if (c.usedByObjects && !project.findObjectType(c.name)) project.objectTypes.push_back({c.name, c.members});
     return project;
 }
 

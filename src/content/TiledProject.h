@@ -23,6 +23,7 @@ struct EnumType {
 struct ClassType {
     std::string name;
     Properties members;  ///< with their default values, in definition order
+    bool usedByObjects = false;  ///< an object's class (Tiled 1.9 and later): its members are the defaults
 };
 
 struct ObjectType {

@@ -103,7 +103,8 @@ std::vector<TuningField> Tuning::fieldsOf(const content::PlacedObject& object) c
         const std::size_t i = pf.part;
         if (i >= object.parts.size() || object.parts[i].type != pf.component || !object.parts[i].object) continue;
         TuningField f{std::move(pf), i, {}, false};
-        f.setInMap = source && content::findProperty(source->properties, f.prefab.property);
+        const content::Property* inMap = source ? content::findProperty(source->properties, f.prefab.property) : nullptr;
+        f.setInMap = inMap && !inMap->fromObjectType;
         f.loaded = textOf(object, f);
         out.push_back(std::move(f));
     }

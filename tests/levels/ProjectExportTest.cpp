@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "content/LevelCheck.h"
+#include "player/Player.h"
+
 #include "LevelKit.h"
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
@@ -141,6 +144,58 @@ TEST(ProjectExport, SpelledOutDefaultsBuildTheSameObjects) {
     content::Level b = loadInline(tmxMap(30, 8, floorLayer(30, 8) + objectLayer(spelled)));
     for (const content::PrefabDef& prefab : content::prefabDefs())
         EXPECT_EQ(fieldTexts(named(a, prefab.name)), fieldTexts(named(b, prefab.name))) << prefab.name;
+}
+
+// A designer who changes a class's default in the project sees it in Tiled on every object that
+// does not set the field itself; the game reads the project beside the maps and agrees. The map's
+// value for the whole class and the object's own value still win, in that order.
+TEST(ProjectExport, TheProjectsDefaultsApplyUnlessTheMapSaysOtherwise) {
+    ScratchFolder folder;
+    content::exportTiledProject(folder.path());
+    addFixtureTileset(folder);
+    std::string types = readFile(folder / "ledge-objecttypes.xml");
+    const std::string run = "name=\"MaxRun\" type=\"float\" default=\"90\"";
+    ASSERT_NE(types.find(run), std::string::npos);
+    types.replace(types.find(run), run.size(), "name=\"MaxRun\" type=\"float\" default=\"100\""); // the Player's
+    folder.write("ledge-objecttypes.xml", types);
+    const auto hero = [](const std::string& properties) {
+        return objectLayer("  <object id=\"1\" type=\"Player\" x=\"40\" y=\"80\">\n   <point/>\n" +
+                           (properties.empty() ? "" : "   <properties>\n" + properties + "   </properties>\n") +
+                           "  </object>\n");
+    };
+    const std::string own = "    <property name=\"MaxRun\" type=\"float\" value=\"130\"/>\n";
+    const std::string forClass = "  <property name=\"Player.MaxRun\" type=\"float\" value=\"120\"/>\n";
+    struct Case {
+        const char* map;
+        std::string text;
+        float maxRun;
+    };
+    const Case cases[] = {
+        {"plain.tmx", tmxMap(10, 6, floorLayer(10, 6) + hero("")), 100.0f},
+        {"class.tmx", tmxMap(10, 6, floorLayer(10, 6) + hero(""), forClass), 120.0f},
+        {"own.tmx", tmxMap(10, 6, floorLayer(10, 6) + hero(own), forClass), 130.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        const content::Level level = content::loadLevelFile(folder.write(c.map, c.text));
+        EXPECT_EQ(level.player->getComponent<Player>()->MaxRun, c.maxRun);
+        EXPECT_TRUE(level.warnings.empty()) << testing::PrintToString(level.warnings);
+    }
+
+    // A project that cannot be read is said, and the map plays as it would without one.
+    folder.write("ledge.tiled-project", "{ not json");
+    const content::CheckResult broken = content::checkLevel(folder / "plain.tmx");
+    EXPECT_EQ(broken.status, 0);
+    ASSERT_EQ(broken.warnings, 1u) << testing::PrintToString(broken.lines);
+    EXPECT_NE(broken.lines.front().find("ledge.tiled-project"), std::string::npos) << broken.lines.front();
+    EXPECT_NE(broken.lines.front().find("the map loads without the project's types"), std::string::npos);
+    EXPECT_EQ(content::loadLevelFile(folder / "plain.tmx").player->getComponent<Player>()->MaxRun, 90.0f);
+
+    // Tiled 1.9 and later keep an object's class defaults among the project's classes.
+    folder.write("ledge.tiled-project",
+                 R"({"propertyTypes": [{"id": 1, "name": "Player", "type": "class", "useAs": ["property", "object"],)"
+                 R"( "members": [{"name": "MaxRun", "type": "float", "value": 110}]}]})");
+    EXPECT_EQ(content::loadLevelFile(folder / "plain.tmx").player->getComponent<Player>()->MaxRun, 110.0f);
 }
 
 } // namespace
