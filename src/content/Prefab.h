@@ -104,4 +104,10 @@ inline constexpr Vec2 kPlayerDuckBoxOffset{0.0f, -5.0f};
 constexpr float feetToCenter(Vec2 boxSize, Vec2 boxOffset) { return boxSize.y * 0.5f - boxOffset.y; }
 inline constexpr float kPlayerFeetToCenter = feetToCenter(kPlayerBoxSize, kPlayerBoxOffset);
 
+// Where a player object's feet are, from its standing box; and the player placed again with the
+// bottom of its standing box on `feet`, its picture on that bottom and its swing as tall as the
+// box (after a change of the box, so that the player keeps standing where it stood).
+Vec2 playerFeet(const GameObject& player);
+void standPlayerOnFeet(GameObject& player, Vec2 feet);
+
 } // namespace ledge::content

@@ -19,13 +19,43 @@ namespace ledge::content {
 
 namespace {
 
-// The bottom of the standing box on the feet, and the picture on the bottom of the box.
+constexpr float kSwingReach = 16.0f; // from the player's middle to 12 units past its front
+
+// The swing: a box in front of the player as tall as its standing box, standing on its bottom.
+std::vector<Vec2> swingOutline(float height) {
+    return {{0.0f, 0.0f}, {kSwingReach, 0.0f}, {kSwingReach, height}, {0.0f, height}};
+}
+
+// The bottom of the standing box on the feet, the picture on the bottom of the box and the swing
+// as tall as the box.
 void standOnBox(GameObject& player, GameObject& sprite, const BoxCollider& box, Vec2 feet) {
     player.setPosition(Vec2{feet.x, feet.y + feetToCenter(box.size, box.offset)});
     sprite.setLocalPosition(Vec3(0.0f, box.offset.y - box.size.y * 0.5f, 0.0f));
+    if (GameObject* shape = sprite.findChild("AttackShape"))
+        if (PolygonCollider* outline = shape->getComponent<PolygonCollider>()) outline->setPath(0, swingOutline(box.size.y));
+}
+
+// The player's own standing box and its picture's holder, when both are there.
+BoxCollider* standingBox(const GameObject& o, GameObject*& sprite) {
+    const Player* player = o.getComponent<Player>();
+    BoxCollider* box = player ? player->myNormalCollider.get() : nullptr;
+    sprite = player ? player->SpriteHolder.get() : nullptr;
+    return box && sprite && &box->gameObject() == &o ? box : nullptr;
 }
 
 } // namespace
+
+Vec2 playerFeet(const GameObject& player) {
+    GameObject* sprite = nullptr;
+    const Vec2 at = player.position().xy();
+    const BoxCollider* box = standingBox(player, sprite);
+    return {at.x, at.y - (box ? feetToCenter(box->size, box->offset) : kPlayerFeetToCenter)};
+}
+
+void standPlayerOnFeet(GameObject& player, Vec2 feet) {
+    GameObject* sprite = nullptr;
+    if (const BoxCollider* box = standingBox(player, sprite)) standOnBox(player, *sprite, *box, feet);
+}
 
 Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     Scene& scene = ctx.scene();
@@ -40,19 +70,17 @@ Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     Health& health = o.addComponent<Health>();
 
     GameObject& sprite = addSpriteChild(ctx, o, "player", kPlayerBoxSize, "player", "Idle");
-    standOnBox(o, sprite, normal, feet);
+    sprite.setLocalPosition(Vec3(0.0f, kPlayerBoxOffset.y - kPlayerBoxSize.y * 0.5f, 0.0f)); // on the box's bottom
     sprite.layer = ledge::Layer::Trigger;
     sprite.addComponent<AnimatorEvents>();
 
-    // The swing: a box in front of the player, from its middle to 12 units past its front, as tall
-    // as the player (the sprite object sits on the box's bottom edge).
     GameObject& shapeObject = scene.createObject("AttackShape", &sprite);
     shapeObject.layer = ledge::Layer::Trigger;
     PolygonCollider& shape = shapeObject.addComponent<PolygonCollider>();
     shape.isTrigger = true;
     shape.enabled = false; // a pattern only: the hit box copies its outline into its live area
     shape.setPathCount(1);
-    shape.setPath(0, {{0.0f, 0.0f}, {16.0f, 0.0f}, {16.0f, 14.0f}, {0.0f, 14.0f}});
+    shape.setPath(0, swingOutline(kPlayerBoxSize.y));
     HitBoxManager& hitBox = sprite.addComponent<HitBoxManager>();
     hitBox.attack1 = &shape;
     hitBox.owner = &health;
@@ -90,12 +118,7 @@ Built buildPlayer(PrefabContext& ctx, const Placement& at) {
     return b;
 }
 
-void finishPlayer(PrefabContext&, const Placement& at, Built& b) {
-    // The map may have set another standing box: stand it on the feet again.
-    const Player* player = b.root->getComponent<Player>();
-    BoxCollider* box = player ? player->myNormalCollider.get() : nullptr;
-    GameObject* sprite = player ? player->SpriteHolder.get() : nullptr;
-    if (box && sprite && &box->gameObject() == b.root) standOnBox(*b.root, *sprite, *box, at.feet());
-}
+// The map may have set another standing box: stand it on the feet again.
+void finishPlayer(PrefabContext&, const Placement& at, Built& b) { standPlayerOnFeet(*b.root, at.feet()); }
 
 } // namespace ledge::content

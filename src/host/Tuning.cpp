@@ -6,6 +6,7 @@
 #include "content/Prefab.h"
 #include "content/TiledFiles.h"
 #include "files/AtomicFile.h"
+#include "player/Player.h"
 
 #include <cmath>
 #include <limits>
@@ -151,7 +152,14 @@ std::string Tuning::write(const content::PlacedObject& object, const TuningField
     if (!part.object) return "the object is gone";
     content::FieldValue value;
     if (std::string why = parse(object, field, text, &value); !why.empty()) return why;
-    return field.prefab.field->set(*part.object, part.component, value);
+    // A player whose standing box changes keeps its feet where they were, as the loader stands it.
+    GameObject* root = object.root.get();
+    const Player* player = root ? root->getComponent<Player>() : nullptr;
+    const bool standing = player && part.component && part.component == player->myNormalCollider.get();
+    const Vec2 feet = standing ? content::playerFeet(*root) : Vec2{};
+    std::string refused = field.prefab.field->set(*part.object, part.component, value);
+    if (standing && refused.empty()) content::standPlayerOnFeet(*root, feet);
+    return refused;
 }
 
 std::string Tuning::check(std::uint32_t mapId, const std::string& property, const std::string& value) const {

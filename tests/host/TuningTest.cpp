@@ -85,6 +85,13 @@ TEST_F(TuningTest, ThePlayersTwoBoxesAreFieldsOfTheirOwn) {
     EXPECT_EQ(t.edit(field(t, "duckCollider.size"), "8,6", 10), "");
     EXPECT_EQ(hero().myDuckingCollider->size, Vec2(8.0f, 6.0f));
     EXPECT_EQ(hero().myNormalCollider->size, Vec2(8.0f, 14.0f)) << "the other box is untouched";
+
+    // A taller standing box keeps the player's feet where they were, as a map value would.
+    const ColliderBox before = hero().myNormalCollider->bounds();
+    EXPECT_EQ(t.edit(field(t, "collider.size"), "8,20", 11), "");
+    const ColliderBox after = hero().myNormalCollider->bounds();
+    EXPECT_EQ(after.center.y - after.extents.y, before.center.y - before.extents.y);
+    EXPECT_EQ(hero().SpriteHolder->position().y, after.center.y - after.extents.y);
 }
 
 TEST_F(TuningTest, SavingWritesOnlyWhatChangedAndTheMapLoadsWithIt) {

@@ -60,6 +60,8 @@ TEST(ColliderFields, ATallerPlayerStandsOnItsFeetAndComesBackStanding) {
     EXPECT_EQ(boxBottom(box), kFloor) << "the box's bottom is on the drawn feet";
     EXPECT_EQ(p.SpriteHolder->position().y, kFloor) << "the picture stands on the box's bottom";
     EXPECT_EQ(p.myDuckingCollider->size, content::kPlayerDuckBoxSize) << "the other box is the prefab's";
+    const PolygonCollider& swing = *p.SpriteHolder->findChild("AttackShape")->getComponent<PolygonCollider>();
+    EXPECT_EQ(swing.getPath(0)[2], Vec2(16.0f, 20.0f)) << "the swing is as tall as the box";
 
     // Where the player's position goes when it comes back with its feet on the floor.
     const float feetToCenter = 10.0f - 4.0f;
