@@ -66,6 +66,15 @@ bool Game::load(const LevelSource& source) {
     try {
         observer_.reset(); // it listens to the scene about to be replaced
         auto next = std::make_unique<PlayedLevel>(source, options_.seed);
+        // The script's calls and sets must name what the level has, as `ledge run` checks them.
+        actions_.reset();
+        if (script_) {
+            actions_.emplace(next->level());
+            actions_->bind(*script_, options_.input);
+            next->run().session().onScriptEvent([this](const host::ScriptEvent& e) {
+                if (actions_) actions_->apply(e);
+            });
+        }
         setHostPage(next->scene(), &consoleHostPage());
         next->scene().log().setSink([](const Log::Line& line) {
             std::cout << "[" << line.frame << "] " << line.text << "\n";
@@ -278,8 +287,15 @@ void Game::takePanelRequests() {
 void Game::stepFrame() {
     const host::FrameInput held = cursor_ ? cursor_->at(framesStepped_) : menus_.playInput(input_.consume());
     if (cursor_) input_.consume(); // live presses made while a script plays are dropped
+    // The script's taps, calls and sets of this frame play as the runner plays them.
+    const std::span<const host::ScriptEvent> events =
+        cursor_ ? cursor_->eventsAt(framesStepped_) : std::span<const host::ScriptEvent>{};
     recorder_.record(held);
-    level_->run().step(held);
+    for (host::ScriptEvent e : events) {
+        e.frame = framesStepped_;
+        recorder_.recordEvent(std::move(e));
+    }
+    level_->run().step(held, events);
     ++framesStepped_;
     // Heard after the step, from outside: the game plays the same with sound or without.
     if (observer_)

@@ -20,6 +20,7 @@
 #include "host/InputCursor.h"
 #include "host/InputRecorder.h"
 #include "host/InputScript.h"
+#include "host/ScriptActions.h"
 #include "host/LiveInput.h"
 #include "host/Menus.h"
 #include "host/ProgressFile.h"
@@ -76,6 +77,7 @@ class Game {
     host::InputRecorder recorder_;
     std::optional<host::InputScript> script_;
     std::optional<host::InputCursor> cursor_;
+    std::optional<host::ScriptActions> actions_; // the script's calls and sets, bound to level_
     std::int64_t framesStepped_ = 0;
 
     LevelSource source_;

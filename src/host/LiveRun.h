@@ -10,6 +10,7 @@
 #include "host/TraceHash.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace ledge {
@@ -26,8 +27,9 @@ class LiveRun {
     LiveRun(const LiveRun&) = delete;
     LiveRun& operator=(const LiveRun&) = delete;
 
-    // Plays one logic frame holding `input`.
-    void step(const FrameInput& input);
+    // Plays one logic frame holding `input`, with a script's taps, calls and sets of that frame
+    // (their frames are taken as this one; calls and sets go to the session's handler).
+    void step(const FrameInput& input, std::span<const ScriptEvent> events = {});
 
     // Frames stepped so far.
     std::int64_t frame() const { return session_.frame(); }
