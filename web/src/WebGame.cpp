@@ -100,6 +100,7 @@ bool WebGame::load(const std::string& name, std::shared_ptr<content::FileSource>
         content::Level level = files ? content::loadLevel(files, path) : content::loadBuiltinLevel(name);
         if (!level.scene) throw std::runtime_error(name + ": the level has no scene");
         auto played = std::make_unique<Played>(std::move(level));
+        actions_.reset(); // bound to the level being replaced
         setHostPage(*played->level.scene, &hostPage_);
         played->level.scene->log().setSink(
             [](const Log::Line& line) { emscripten_log(EM_LOG_CONSOLE, "[%llu] %s", static_cast<unsigned long long>(line.frame), line.text.c_str()); });
@@ -140,8 +141,10 @@ void WebGame::frame(double nowMs) {
 
 void WebGame::step() {
     host::FrameInput held = menus_.playInput(input_.consume());
+    std::span<const host::ScriptEvent> events;
     if (cursor_) {
         held = cursor_->at(played_->run.frame());
+        events = cursor_->eventsAt(played_->run.frame());
         if (cursor_->finished(played_->run.frame())) {
             // The replay is over: stop on its last frame so its trace hash can be read.
             cursor_.reset();
@@ -151,7 +154,7 @@ void WebGame::step() {
             return;
         }
     }
-    played_->run.step(held);
+    played_->run.step(held, events);
     // Heard after the step, from outside: the game plays the same with sound or without.
     for (const host::Sound sound : played_->observer.observe()) audio_.play(sound);
     followDoors();
@@ -191,6 +194,18 @@ std::int64_t WebGame::replay(const std::string& script, int stepsPerFrame) {
         return -1;
     }
     if (!load(levelName_, nullptr, {})) return -1;
+    // Its calls and sets must name what the level has, as the headless runner checks them.
+    try {
+        actions_.emplace(played_->level);
+        actions_->bind(parsed, script.empty() ? levelName_ + ".demo.txt" : "script");
+    } catch (const std::exception& e) {
+        actions_.reset();
+        setError(e.what());
+        return -1;
+    }
+    played_->run.session().onScriptEvent([this](const host::ScriptEvent& e) {
+        if (actions_) actions_->apply(e);
+    });
     menus_.playing(listIndex(menus_, levelName_), false);
     script_ = std::move(parsed);
     cursor_.emplace(*script_);

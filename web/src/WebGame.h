@@ -8,6 +8,7 @@
 #include "host/LiveInput.h"
 #include "host/LiveRun.h"
 #include "host/Menus.h"
+#include "host/ScriptActions.h"
 #include "host/SoundObserver.h"
 #include "render/Image.h"
 #include "render/SceneRenderer.h"
@@ -81,6 +82,7 @@ class WebGame {
 
     std::optional<host::InputScript> script_;
     std::optional<host::InputCursor> cursor_;
+    std::optional<host::ScriptActions> actions_; // the replay's calls and sets, bound to played_
     int stepsPerFrame_ = 0;
     bool replayDone_ = false;
 

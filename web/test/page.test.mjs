@@ -222,6 +222,32 @@ test('the demo replayed in the page gives the native trace hash and the native p
   }
 });
 
+test('a replayed script plays its taps and set lines as the runner does', async () => {
+  const runner = findRunner();
+  assert.ok(runner, 'no native ledge program: build it, or set LEDGE_RUNNER');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ledge-web-'));
+  try {
+    const script = '20\n30 right\n1 right tap:jump\nset player JumpSpeed 160\n40 right jump\n20\n';
+    const scriptFile = path.join(work, 'script.txt');
+    fs.writeFileSync(scriptFile, script);
+    const trace = path.join(work, 'trace.jsonl');
+    execFileSync(runner, ['run', 'tour', '--input', scriptFile, '--trace', trace], { stdio: 'pipe' });
+    let hash = 0xcbf29ce484222325n;
+    for (const byte of fs.readFileSync(trace)) hash = BigInt.asUintN(64, (hash ^ BigInt(byte)) * 0x100000001b3n);
+
+    const { context, page } = await openPhonePage();
+    const frames = await page.evaluate((text) => window.ledge.replay(text, 30), script);
+    assert.equal(frames, 111);
+    await page.waitForFunction(() => window.ledge.state().replayDone, null, { timeout: 60000 });
+    assert.equal((await state(page)).traceHash, hash.toString(16).padStart(16, '0'));
+    // A set line that names nothing in the level is refused, as the runner refuses it.
+    assert.equal(await page.evaluate(() => window.ledge.replay('set nobody JumpSpeed 1\n10\n', 30)), -1);
+    await context.close();
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+});
+
 test('a loading screen with the title and the download progress comes before the first frame', async () => {
   // A slow network (about 400 KB/s) makes the download last long enough to watch.
   const context = await browser.newContext(PHONE);
