@@ -5,7 +5,11 @@
 
 #include <fstream>
 
+#include "content/LevelBuiltin.h"
 #include "content/LevelCheck.h"
+#include "host/InputScript.h"
+#include "host/Session.h"
+#include "host/Trace.h"
 #include "player/Player.h"
 
 #include "LevelKit.h"
@@ -196,6 +200,37 @@ TEST(ProjectExport, TheProjectsDefaultsApplyUnlessTheMapSaysOtherwise) {
                  R"({"propertyTypes": [{"id": 1, "name": "Player", "type": "class", "useAs": ["property", "object"],)"
                  R"( "members": [{"name": "MaxRun", "type": "float", "value": 110}]}]})");
     EXPECT_EQ(content::loadLevelFile(folder / "plain.tmx").player->getComponent<Player>()->MaxRun, 110.0f);
+}
+
+// The whole trace of a level's demo, with every described field.
+std::string demoTrace(const std::filesystem::path& map, const std::string& level) {
+    content::Level l = content::loadLevelFile(map);
+    const host::InputScript script = host::parseInputScript(content::builtinDemoScript(level), level);
+    host::Session session(*l.scene, script);
+    host::TraceOptions options;
+    options.allFields = true;
+    host::TraceWriter writer(*l.scene, options);
+    std::string trace;
+    for (std::int64_t i = 0; i < script.frameCount(); ++i) {
+        session.step();
+        writer.appendFrame(trace);
+    }
+    return trace;
+}
+
+// Our own levels in a folder with the exported project play exactly as without it: every default
+// the project gives is the one the game would use anyway.
+TEST(ProjectExport, OurLevelsPlayTheSameBesideTheExportedProject) {
+    ScratchFolder folder;
+    content::exportTiledProject(folder.path());
+    for (const auto& entry : std::filesystem::directory_iterator(repoLevels()))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename().string());
+    for (const char* level : {"tour", "hunt", "rides"}) {
+        SCOPED_TRACE(level);
+        const std::string map = std::string(level) + ".tmx";
+        EXPECT_TRUE(content::checkLevel(folder / map).lines.empty()) << testing::PrintToString(content::checkLevel(folder / map).lines);
+        EXPECT_EQ(demoTrace(folder / map, level), demoTrace(repoLevels() / map, level));
+    }
 }
 
 } // namespace
