@@ -223,6 +223,7 @@ private:
     void followPlayer();
     void placeSpawnPoint();
     void collectWarnings();
+    void checkBoxes(const Pending& p);
     void checkPlayerBoxes(const Pending& p);
 
     std::shared_ptr<FileSource> files_;
@@ -992,6 +993,7 @@ void LevelBuilder::collectWarnings() {
                 spawnWarned = true;
             }
         }
+        checkBoxes(p);
         if (o.getComponent<Player>() && !o.isTemplate) checkPlayerBoxes(p);
         Facings facing = Facings::Right;
         if (const Player* pl = o.getComponent<Player>()) facing = pl->Facing;
@@ -1016,6 +1018,23 @@ void LevelBuilder::collectWarnings() {
     }
     if (players > 1) warn("", std::to_string(players) + " players: the camera and the pickups follow only one");
     if (managers > 1) warn("", std::to_string(managers) + " game managers: every one after the first destroys itself");
+}
+
+// A box the map sized: it must have an inside, and stay within the world a position may take.
+void LevelBuilder::checkBoxes(const Pending& p) {
+    for (const Exposed& e : p.built.exposed) {
+        const auto* box = dynamic_cast<const BoxCollider*>(e.component);
+        if (!box) continue;
+        const std::string prefix = e.as.empty() ? std::string() : e.as + ".";
+        const auto vec = [](Vec2 v) { return formatFloat(v.x) + "," + formatFloat(v.y); };
+        if (!(box->size.x > 0.0f && box->size.y > 0.0f))
+            error(propertyPlace(p.place, prefix + "size"),
+                  "a box needs a width and a height above 0 (got " + vec(box->size) + ")");
+        else if (!withinWorld(box->size))
+            error(propertyPlace(p.place, prefix + "size"), "the box is larger than the world (16777216 units)");
+        if (!withinWorld(box->offset))
+            error(propertyPlace(p.place, prefix + "offset"), "the offset lies outside -16777216 to 16777216 units");
+    }
 }
 
 // The ledge pull-up and ducking move the player by fixed amounts without probing: a standing box

@@ -107,6 +107,12 @@ const std::vector<HostileCase> kCases = {
      "object 'hero' (id 1)", "position or size lies outside -16777216 to 16777216 units"},
     {"ObjectTooLarge", "  <object id=\"1\" name=\"lift\" type=\"MovingPlatform\" x=\"0\" y=\"0\" width=\"1e9\" height=\"8\"/>\n",
      "object 'lift' (id 1)", "position or size lies outside"},
+    {"BoxWithoutInside", point(1, "hero", "Player", prop("duckCollider.size", "-8,8")), "property 'duckCollider.size'",
+     "a box needs a width and a height above 0 (got -8,8)"},
+    {"BoxLargerThanTheWorld", point(1, "s", "Spike", prop("collider.size", "1e30,8")), "property 'collider.size'",
+     "the box is larger than the world"},
+    {"BoxOffsetPastTheWorld", point(1, "w", "WormEnemy", prop("collider.offset", "0,-3e20")), "property 'collider.offset'",
+     "the offset lies outside"},
     {"ImageLayerOffsetPastFloatRange", "", "layer 'Sky'", "offset puts the layer outside -16777216 to 16777216 units", "",
      " <imagelayer id=\"5\" name=\"Sky\" offsetx=\"1e39\" offsety=\"0\">\n  <image source=\"tiles.png\" width=\"128\" "
      "height=\"16\"/>\n </imagelayer>\n"},
