@@ -304,7 +304,10 @@ TEST(TiledLoad, MemorySourceKeepsPropertiesInFileOrderAndTakesClassAndFloatsWrit
 }
 
 TEST(TiledLoad, RealTiledConversionMatchesWhenTiledIsInstalled) {
-    if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiled is not installed";
+    if (std::system("command -v tiled >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI")) FAIL() << "tiled is not installed";  // CI installs it
+        GTEST_SKIP() << "tiled is not installed";
+    }
     // Tiled writes into HOME and wants a private runtime folder; convert in a copy of the fixtures.
     const auto tmp = std::filesystem::temp_directory_path() / ("ledge-tiled-" + std::to_string(::getpid()));
     std::filesystem::remove_all(tmp);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include "support/TestFiles.h"
 
 namespace ledge {
 namespace {
@@ -34,7 +35,7 @@ content::LevelOptions seeded(std::uint64_t seed) {
 
 TEST(LevelSoak, EveryBuiltinLevelSurvivesRestlessPlay) {
     const std::vector<std::string> names = content::builtinLevelNames();
-    if (names.empty()) GTEST_SKIP() << "no built-in levels in this build";
+    if (names.empty()) LEDGE_SKIP_OUTSIDE_CI("no built-in levels in this build");
     for (const std::string& name : names)
         for (const std::uint64_t seed : {1u, 2u}) {
             SCOPED_TRACE(name + " seed " + std::to_string(seed));
@@ -49,7 +50,7 @@ TEST(LevelSoak, EveryMapInTheLevelsFolderSurvivesRestlessPlay) {
     if (fs::is_directory(folder, error))
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".tmx" || entry.path().extension() == ".tmj") maps.push_back(entry.path());
-    if (maps.empty()) GTEST_SKIP() << "no maps in " << folder;
+    if (maps.empty()) LEDGE_SKIP_OUTSIDE_CI("no maps in " << folder);
     std::sort(maps.begin(), maps.end());
     for (const fs::path& map : maps) {
         SCOPED_TRACE(map.filename().string());

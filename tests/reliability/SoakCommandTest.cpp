@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "support/TestFiles.h"
 
 namespace ledge {
 namespace {
@@ -48,7 +49,7 @@ std::string pointAfter(const std::string& text, const std::string& key) {
 }
 
 TEST(SoakCommand, AFaultWritesAScriptThatReplaysIt) {
-    if (std::string(LEDGE_CLI_PROGRAM).empty()) GTEST_SKIP() << "this build has no ledge program";
+    if (std::string(LEDGE_CLI_PROGRAM).empty()) LEDGE_SKIP_OUTSIDE_CI("this build has no ledge program");
     const fs::path scratch = fs::temp_directory_path() / ("ledge-soak-command-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const std::string level = std::string(LEDGE_RELIABILITY_DATA) + "/levels/pit.tmx";
@@ -67,11 +68,11 @@ TEST(SoakCommand, AFaultWritesAScriptThatReplaysIt) {
 }
 
 TEST(SoakCommand, AHealthyLevelPassesAndExitsZero) {
-    if (std::string(LEDGE_CLI_PROGRAM).empty()) GTEST_SKIP() << "this build has no ledge program";
+    if (std::string(LEDGE_CLI_PROGRAM).empty()) LEDGE_SKIP_OUTSIDE_CI("this build has no ledge program");
     const fs::path scratch = fs::temp_directory_path() / ("ledge-soak-healthy-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const std::vector<std::string> levels = content::builtinLevelNames();
-    if (levels.empty()) GTEST_SKIP() << "no built-in levels";
+    if (levels.empty()) LEDGE_SKIP_OUTSIDE_CI("no built-in levels");
     const Ran soak = run("soak " + levels.front() + " --frames 3000", scratch / "soak.out");
     EXPECT_EQ(soak.status, 0) << soak.out;
     EXPECT_NE(soak.out.find("result       no faults"), std::string::npos) << soak.out;

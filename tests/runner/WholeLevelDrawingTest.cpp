@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "support/TestFiles.h"
 
 namespace ledge::runner_test {
 namespace {
@@ -89,7 +90,7 @@ TEST(WholeLevelDrawing, TheDebugLayerShowsThePlayersTile) {
 
 // `ledge draw` through the built binary (skipped before it is built).
 TEST(WholeLevelDrawing, DrawCommandWritesTheWholeMapAndNeverItsInputs) {
-    if (!std::filesystem::exists(LEDGE_CLI_PATH)) GTEST_SKIP() << "not built: " << LEDGE_CLI_PATH;
+    if (!std::filesystem::exists(LEDGE_CLI_PATH)) LEDGE_SKIP_OUTSIDE_CI("not built: " << LEDGE_CLI_PATH);
     ScratchDir dir;
     const auto run = [&](const std::string& args) {
         const std::string command = std::string("'") + LEDGE_CLI_PATH + "' " + args + " >'" +

@@ -20,6 +20,7 @@
 #include "content/Level.h"
 #include "content/LevelCheck.h"
 #include "render/Png.h"
+#include "support/TestFiles.h"
 
 namespace ledge::tiledtest {
 namespace {
@@ -250,7 +251,7 @@ const std::map<std::string, std::string> kKnownDifferences = {};
 
 TEST(TiledExamples, EveryOrthogonalMapLoadsAndDrawsAsTmxrasterizer) {
     LEDGE_REQUIRE_TOOL("tmxrasterizer");
-    if (!fs::is_directory(kExamples)) GTEST_SKIP() << kExamples << " is missing (Debian package: tiled)";
+    if (!fs::is_directory(kExamples)) LEDGE_SKIP_OUTSIDE_CI(kExamples << " is missing (Debian package: tiled)");
     Scratch scratch;
     const fs::path root = scratch / "examples";
     fs::copy(kExamples, root, fs::copy_options::recursive);
