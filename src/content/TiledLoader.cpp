@@ -328,10 +328,9 @@ bool coerce(Property& v, PropertyType to, Loader& loader, const Context& ctx) {
     } else if (v.type == PropertyType::Int && to == PropertyType::Object && v.intValue >= 0) {
         v.objectValue = std::uint32_t(v.intValue);
     } else if (v.type == PropertyType::String && to == PropertyType::Color) {
-        if (!v.stringValue.empty()) {
-            v.colorValue = parseColor(v.stringValue);
-            if (!v.colorValue) ctx.fail("value " + quote(v.stringValue) + " is not a colour");
-        }
+        std::optional<Color> color;
+        if (!v.stringValue.empty() && !(color = parseColor(v.stringValue))) return false;
+        v.colorValue = color;
         v.stringValue.clear();
     } else if (v.type == PropertyType::String && to == PropertyType::File) {
         v.stringValue = loader.fileProperty(ctx, v.stringValue);
@@ -344,14 +343,17 @@ bool coerce(Property& v, PropertyType to, Loader& loader, const Context& ctx) {
 
 }  // namespace
 
+// A value that does not fit the project's types is kept as the map writes it, with a warning:
+// Tiled opens such a map and keeps the value too. Only the limits refuse it.
 void Loader::resolveClass(Property& p, std::size_t depth, const Context& ctx) {
     if (depth > limits().maxClassDepth)
         ctx.fail("class properties nest more than " + std::to_string(limits().maxClassDepth) + " deep");
     const ClassType* c = options_.project->findClass(p.propertyType);
-    if (!c) ctx.fail("unknown class " + quote(p.propertyType));
+    if (!c) return warn(ctx, "the project has no class " + quote(p.propertyType) + ": kept as written");
     const NameIndex defined(c->members), written(p.members);
     for (const Property& given : p.members)
-        if (!defined.find(given.name)) ctx.fail("class " + quote(c->name) + " has no member " + quote(given.name));
+        if (!defined.find(given.name))
+            return warn(ctx, "class " + quote(c->name) + " has no member " + quote(given.name) + ": kept as written");
     Properties out;
     out.reserve(c->members.size());
     for (const Property& m : c->members) {
@@ -360,8 +362,8 @@ void Loader::resolveClass(Property& p, std::size_t depth, const Context& ctx) {
         const Property* given = written.find(m.name);
         Property v = given ? *given : m;
         if (given && !coerce(v, m.type, *this, ctx))
-            ctx.fail(std::string("value is a ") + propertyTypeName(v.type) + ", class " + quote(c->name) +
-                     " wants a " + propertyTypeName(m.type));
+            return warn(ctx, std::string("value is a ") + propertyTypeName(given->type) + ", class " + quote(c->name) +
+                                 " wants a " + propertyTypeName(m.type) + ": kept as written");
         v.propertyType = m.propertyType;
         if (v.type == PropertyType::Class)
             resolveClass(v, depth + 1, ctx);
@@ -374,26 +376,27 @@ void Loader::resolveClass(Property& p, std::size_t depth, const Context& ctx) {
 
 void Loader::checkEnum(const Property& p, const Context& ctx) {
     const EnumType* e = options_.project->findEnum(p.propertyType);
-    if (!e) ctx.fail("unknown enum " + quote(p.propertyType));
+    if (!e) return warn(ctx, "the project has no enum " + quote(p.propertyType) + ": kept as written");
     const std::size_t n = e->values.size();
     if (e->intStorage) {
-        if (p.type != PropertyType::Int) ctx.fail("enum " + quote(e->name) + " wants an int value");
+        if (p.type != PropertyType::Int) return warn(ctx, "enum " + quote(e->name) + " wants an int value: kept as written");
         const std::int64_t v = p.intValue;
         const bool ok = e->valuesAsFlags ? v >= 0 && (n >= 31 || v < (std::int64_t(1) << n)) : v >= 0 && std::size_t(v) < n;
-        if (!ok) ctx.fail("value " + std::to_string(v) + " is not in enum " + quote(e->name));
+        if (!ok) warn(ctx, "value " + std::to_string(v) + " is not in enum " + quote(e->name) + ": kept as written");
         return;
     }
-    if (p.type != PropertyType::String) ctx.fail("enum " + quote(e->name) + " wants a string value");
+    if (p.type != PropertyType::String) return warn(ctx, "enum " + quote(e->name) + " wants a string value: kept as written");
     auto known = [&](std::string_view s) { return std::find(e->values.begin(), e->values.end(), s) != e->values.end(); };
     if (!e->valuesAsFlags) {
-        if (!known(p.stringValue)) ctx.fail("value " + quote(p.stringValue) + " is not in enum " + quote(e->name));
+        if (!known(p.stringValue))
+            warn(ctx, "value " + quote(p.stringValue) + " is not in enum " + quote(e->name) + ": kept as written");
         return;
     }
     std::string_view rest = p.stringValue;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view flag = rest.substr(0, comma);
-        if (!known(flag)) ctx.fail("flag " + quote(flag) + " is not in enum " + quote(e->name));
+        if (!known(flag)) return warn(ctx, "flag " + quote(flag) + " is not in enum " + quote(e->name) + ": kept as written");
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
 }

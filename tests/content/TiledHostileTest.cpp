@@ -234,16 +234,6 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
                         R"(<property name="c" type="class"/></properties></property></properties></property></properties>)")}},
          "property 'a' > property 'b' > property 'c': class properties nest more than 2 deep",
          [](LoadOptions& o) { o.limits.maxClassDepth = 2; }},
-        {"enum value not in the project", {{"m.tmx", tmx(R"(<properties><property name="d" propertytype="Dir" value="up"/></properties>)")}},
-         "property 'd': value 'up' is not in enum 'Dir'", [&](LoadOptions& o) { o.project = &project; }},
-        {"class not in the project", {{"m.tmx", tmx(R"(<properties><property name="s" type="class" propertytype="Nope"/></properties>)")}},
-         "property 's': unknown class 'Nope'", [&](LoadOptions& o) { o.project = &project; }},
-        {"class member not in the project",
-         {{"m.tmj", tmj("", R"(,"properties":[{"name":"s","type":"class","propertytype":"Stats","value":{"mana":1}}])")}},
-         "class 'Stats' has no member 'mana'", [&](LoadOptions& o) { o.project = &project; }},
-        {"class member of the wrong type",
-         {{"m.tmj", tmj("", R"(,"properties":[{"name":"s","type":"class","propertytype":"Stats","value":{"hp":"lots"}}])")}},
-         "property 's' > member 'hp': value is a string, class 'Stats' wants a int", [&](LoadOptions& o) { o.project = &project; }},
 
         // Holes found with hostile files.
         {"two objects with one id",
@@ -306,6 +296,46 @@ TEST(TiledHostile, EveryBadInputFailsWithAClearMessage) {
         } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
+    }
+}
+
+// Values that do not fit the project's types load as the map writes them, with a warning naming
+// the place: Tiled opens such maps and keeps the values.
+TEST(TiledHostile, ValuesTheProjectsTypesDoNotKnowAreKeptWithAWarning) {
+    const Project project = testProject();
+    struct Warned {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string expected;
+    };
+    const std::vector<Warned> cases = {
+        {"enum value not in the project", {{"m.tmx", tmx(R"(<properties><property name="d" propertytype="Dir" value="up"/></properties>)")}},
+         "property 'd': value 'up' is not in enum 'Dir': kept as written"},
+        {"flag not in the project", {{"m.tmx", tmx(R"(<properties><property name="d" propertytype="Dir" value="left,up"/></properties>)")}},
+         "property 'd': value 'left,up' is not in enum 'Dir'"},
+        {"enum not in the project", {{"m.tmx", tmx(R"(<properties><property name="d" propertytype="Way" value="up"/></properties>)")}},
+         "property 'd': the project has no enum 'Way'"},
+        {"class not in the project", {{"m.tmx", tmx(R"(<properties><property name="s" type="class" propertytype="Nope"/></properties>)")}},
+         "property 's': the project has no class 'Nope'"},
+        {"class member not in the project",
+         {{"m.tmj", tmj("", R"(,"properties":[{"name":"s","type":"class","propertytype":"Stats","value":{"mana":1}}])")}},
+         "property 's': class 'Stats' has no member 'mana': kept as written"},
+        {"class member of the wrong type",
+         {{"m.tmj", tmj("", R"(,"properties":[{"name":"s","type":"class","propertytype":"Stats","value":{"hp":"lots"}}])")}},
+         "property 's' > member 'hp': value is a string, class 'Stats' wants a int: kept as written"},
+    };
+    for (const Warned& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource files(c.files);
+        files.add("t.png", "png");
+        LoadOptions options;
+        options.requireImages = false;
+        options.project = &project;
+        const Map m = loadMap(files, c.files.count("m.tmx") ? "m.tmx" : "m.tmj", options);
+        ASSERT_EQ(m.warnings.size(), 1u);
+        EXPECT_NE((m.warnings[0].place + ": " + m.warnings[0].message).find(c.expected), std::string::npos)
+            << m.warnings[0].place << ": " << m.warnings[0].message;
+        ASSERT_EQ(m.properties.size(), 1u) << "the property is kept";
     }
 }
 
