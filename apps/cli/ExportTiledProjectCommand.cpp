@@ -1,5 +1,6 @@
-// `ledge export-tiled-project DIR`: writes a Tiled project that knows every prefab and its fields.
-// Each file is written atomically and never through a symbolic link (files/AtomicFile.h).
+// `ledge export-tiled-project DIR`: writes a Tiled project that knows every prefab and its fields,
+// and a template per class with the class's picture (drawn here: the content library has no
+// renderer). Each file is written atomically and never through a symbolic link (files/AtomicFile.h).
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -10,14 +11,25 @@
 #include "CliError.h"
 #include "Command.h"
 #include "content/TiledProjectExport.h"
+#include "render/Png.h"
 
 namespace ledge::cli {
+
+namespace {
+
+std::vector<std::uint8_t> templatePicture(const content::TemplatePicture& p) {
+    return render::spritePicturePng(p.sheet, p.drawWidth, p.drawHeight, p.flipX,
+                                    {p.partX, p.partY, p.partWidth, p.partHeight});
+}
+
+} // namespace
 
 Command addExportTiledProjectCommand(CLI::App& parent) {
     CLI::App* app = parent.add_subcommand(
         "export-tiled-project",
         "Write a Tiled project (.tiled-project with the enums, an object types file with one type per prefab and "
-        "every tuning field with its default, and a .tiled-session that opens it) into DIR.");
+        "every tuning field with its default, a .tiled-session that opens it, a reference of the fields, and "
+        "templates/ with a Tiled template per class showing its picture) into DIR.");
     auto folder = std::make_shared<std::string>();
     app->add_option("DIR", *folder, "folder to write into (created if missing)")->required();
     return {app, [folder] {
@@ -28,7 +40,8 @@ Command addExportTiledProjectCommand(CLI::App& parent) {
                     throw CliError(*folder + ": is not a folder");
                 std::filesystem::create_directories(*folder, ec);
                 if (ec) throw CliError(*folder + ": cannot create the folder: " + ec.message());
-                for (const auto& written : content::exportTiledProject(*folder)) std::cout << written.string() << "\n";
+                for (const auto& written : content::exportTiledProject(*folder, templatePicture))
+                    std::cout << written.string() << "\n";
                 return 0;
             }};
 }

@@ -1,7 +1,10 @@
 // Each prefab is built once in a scratch scene; its exposed components give the fields, and the
-// values they hold after the build (or the prefab's own default text) give the defaults.
+// values they hold after the build (or the prefab's own default text) give the defaults. The
+// templates come from a second build at a point: its box is the default box, its sprite (size,
+// pivot, where it stands) is where the template's tile goes.
 #include "content/TiledProjectExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -14,11 +17,18 @@
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
 #include "content/PrefabFields.h"
+#include "content/SpriteManifest.h"
 #include "files/AtomicFile.h"
+#include "files/FileError.h"
+#include "platform/Collider.h"
+#include "platform/Sprite.h"
 
 namespace ledge::content {
 
 namespace {
+
+constexpr const char* kTemplatesFolder = "templates";
+constexpr const char* kPicturesFile = "ledge-pictures.tsx";
 
 std::string xmlEscape(std::string_view s) {
     std::string out;
@@ -218,8 +228,174 @@ std::string projectJson() {
     return project.dump(4) + "\n";
 }
 
+// How a class with a picture of its own shows in Tiled.
+enum class Look {
+    Frame, // a tile as large as the sprite's frame, standing where the game draws it; the box is
+           // given back with collider.size and collider.offset (the picture is larger than the box)
+    Box,   // a tile of the default box: the sprite fills it, or is blank outside it
+    Plain, // a rectangle of the default box
+};
+
+struct Shown {
+    std::string_view prefab;
+    Look look;
+    bool mirrored = false; // the art faces left and the game mirrors it for the default facing
+};
+
+// The spring's and the spike's frames are blank above their box (the spike's tips stand one pixel
+// above it: Tiled shows them that much shorter). The crawler stays a rectangle: it turns about its
+// position at corners, which must stay its box's centre, and a tile larger than the box would
+// move it; the player's box is its own whatever the drawing, so its tile needs no box values.
+// The worm looks for ground ahead from its position, which its tile puts 5 units above its box's
+// centre: on ground 8 to 13 units thick (moving and falling platforms) it finds what a worm drawn
+// as its box misses.
+constexpr Shown kShown[] = {
+    {"Player", Look::Frame},
+    {"WallCrawlerEnemy", Look::Plain},
+    {"WormEnemy", Look::Frame, true},
+    {"PushBlock", Look::Box},
+    {"MovingPlatform", Look::Box},
+    {"MovingBlock", Look::Box},
+    {"FallingPlatform", Look::Box},
+    {"Checkpoint", Look::Box},
+    {"Door", Look::Box},
+    {"Spike", Look::Box},
+    {"Spring", Look::Box},
+    {"Refill", Look::Frame},
+    {"HealthPotion", Look::Frame},
+    {"Particle", Look::Frame},
+    {"Projectile", Look::Frame},
+};
+
+const Shown* shownAs(std::string_view prefab) {
+    for (const Shown& s : kShown)
+        if (s.prefab == prefab) return &s;
+    return nullptr;
+}
+
+std::string vecText(Vec2 v) { return plainDecimal(formatFloat(v.x) + "," + formatFloat(v.y)); }
+
+bool whole(float v) { return std::isfinite(v) && v == std::round(v) && v > 0.0f; }
+
+TiledTemplate templateOf(const PrefabDef& prefab) {
+    ScratchPrefabContext ctx;
+    Placement at; // a point at the origin: the feet of the default box
+    at.kind = prefab.name;
+    const Built built = prefab.build(ctx, at);
+    TiledTemplate t;
+    t.prefab = prefab.name;
+    const BoxCollider* box = nullptr;
+    bool ownShape = false;
+    for (const Exposed& e : built.exposed)
+        if (e.as == "collider") {
+            box = static_cast<const BoxCollider*>(e.component);
+            ownShape = e.ownShape;
+            break;
+        }
+    Vec2 boxCenter;
+    if (box) {
+        const ColliderBox b = box->bounds();
+        boxCenter = b.center;
+        t.box = b.extents * 2.0f;
+        t.shape = TiledTemplate::Shape::Rectangle;
+        t.size = t.box;
+        t.fromFeet = boxCenter;
+    }
+    const SpriteRenderer* sprite = built.root->getComponentInChildren<SpriteRenderer>();
+    const Shown* shown = shownAs(prefab.name);
+    const render::sprites::SheetSpec* sheet = sprite ? render::sprites::findSheet(sprite->image) : nullptr;
+    if (!shown || shown->look == Look::Plain || !sheet || !whole(sprite->size.x) || !whole(sprite->size.y))
+        return t;
+
+    // The sprite's rectangle where the game draws it.
+    const Vec2 spriteAt = sprite->gameObject().position().xy();
+    const Vec2 pictureCenter{spriteAt.x + (0.5f - sprite->pivot.x) * sprite->size.x,
+                             spriteAt.y + (0.5f - sprite->pivot.y) * sprite->size.y};
+    TemplatePicture picture;
+    picture.file = prefab.name + ".png";
+    picture.sheet = std::string(sheet->name);
+    picture.drawWidth = static_cast<int>(sprite->size.x);
+    picture.drawHeight = static_cast<int>(sprite->size.y);
+    picture.flipX = shown->mirrored;
+    picture.partWidth = picture.drawWidth;
+    picture.partHeight = picture.drawHeight;
+    if (shown->look == Look::Frame) {
+        t.size = sprite->size;
+        t.fromFeet = pictureCenter;
+        if (box && !ownShape) {
+            // The object's position is the tile's centre; the box goes back where it was.
+            t.properties.push_back({"collider.size", vecText(t.box)});
+            const Vec2 offset = boxCenter - pictureCenter;
+            if (offset != Vec2{}) t.properties.push_back({"collider.offset", vecText(offset)});
+        }
+    } else {
+        if (!box || !whole(t.box.x) || !whole(t.box.y)) return t;
+        // The box's part of the picture, from the picture's top-left corner.
+        const float left = boxCenter.x - t.box.x * 0.5f - (pictureCenter.x - sprite->size.x * 0.5f);
+        const float top = (pictureCenter.y + sprite->size.y * 0.5f) - (boxCenter.y + t.box.y * 0.5f);
+        if (left < 0.0f || top < 0.0f || left + t.box.x > sprite->size.x || top + t.box.y > sprite->size.y ||
+            left != std::round(left) || top != std::round(top))
+            return t;
+        picture.partX = static_cast<int>(left);
+        picture.partY = static_cast<int>(top);
+        picture.partWidth = static_cast<int>(t.box.x);
+        picture.partHeight = static_cast<int>(t.box.y);
+    }
+    t.shape = TiledTemplate::Shape::Tile;
+    t.picture = std::move(picture);
+    return t;
+}
+
+// What Tiled 1.8.2 writes for a template: the tileset of its tile, the object without a position.
+std::string templateXml(const TiledTemplate& t, int gid) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n";
+    const bool tile = t.shape == TiledTemplate::Shape::Tile;
+    if (tile) xml += " <tileset firstgid=\"1\" source=\"" + std::string(kPicturesFile) + "\"/>\n";
+    xml += " <object type=\"" + xmlEscape(t.prefab) + "\"";
+    if (tile) xml += " gid=\"" + std::to_string(gid) + "\"";
+    if (t.shape != TiledTemplate::Shape::Point) {
+        const std::string size = vecText(t.size);
+        const std::size_t comma = size.find(',');
+        xml += " width=\"" + size.substr(0, comma) + "\" height=\"" + size.substr(comma + 1) + "\"";
+    }
+    if (t.properties.empty() && t.shape != TiledTemplate::Shape::Point) return xml + "/>\n</template>\n";
+    xml += ">\n";
+    if (!t.properties.empty()) {
+        xml += "  <properties>\n";
+        for (const auto& [name, value] : t.properties)
+            xml += "   <property name=\"" + xmlEscape(name) + "\" value=\"" + xmlEscape(value) + "\"/>\n";
+        xml += "  </properties>\n";
+    }
+    if (t.shape == TiledTemplate::Shape::Point) xml += "  <point/>\n";
+    return xml + " </object>\n</template>\n";
+}
+
+// An image collection with one tile per picture, numbered in the templates' order.
+std::string picturesTsx(const std::vector<TemplatePicture>& pictures) {
+    int width = 1, height = 1;
+    for (const TemplatePicture& p : pictures) {
+        width = std::max(width, p.partWidth);
+        height = std::max(height, p.partHeight);
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" tiledversion=\"1.8.2\" "
+                      "name=\"ledge-pictures\" tilewidth=\"" + std::to_string(width) + "\" tileheight=\"" +
+                      std::to_string(height) + "\" tilecount=\"" + std::to_string(pictures.size()) +
+                      "\" columns=\"0\">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const TemplatePicture& p = pictures[i];
+        xml += " <tile id=\"" + std::to_string(i) + "\">\n  <image width=\"" + std::to_string(p.partWidth) + "\" height=\"" +
+               std::to_string(p.partHeight) + "\" source=\"" + xmlEscape(p.file) + "\"/>\n </tile>\n";
+    }
+    return xml + "</tileset>\n";
+}
 
 } // namespace
+
+std::vector<TiledTemplate> tiledTemplates() {
+    std::vector<TiledTemplate> out;
+    for (const PrefabDef& prefab : prefabDefs()) out.push_back(templateOf(prefab));
+    return out;
+}
 
 TiledProjectFiles tiledProjectFiles() {
     TiledProjectFiles files;
@@ -227,22 +403,56 @@ TiledProjectFiles tiledProjectFiles() {
     files.objectTypes = objectTypesXml();
     files.session = "{\n    \"project\": \"ledge.tiled-project\"\n}\n";
     files.fields = fieldsReference();
+    for (const TiledTemplate& t : tiledTemplates()) {
+        if (t.picture) files.pictureFiles.push_back(*t.picture);
+        files.templates.push_back({t.prefab + ".tx", templateXml(t, static_cast<int>(files.pictureFiles.size()))});
+    }
+    files.pictures = picturesTsx(files.pictureFiles);
     return files;
 }
 
-std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder,
+                                                      const TemplatePictureMaker& pictures) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const TiledProjectFiles files = tiledProjectFiles();
-    const std::vector<std::filesystem::path> paths = {folder / "ledge.tiled-project", folder / "ledge-objecttypes.xml",
-                                                      folder / "ledge.tiled-session", folder / "ledge-fields.md"};
-    const std::string* texts[] = {&files.project, &files.objectTypes, &files.session, &files.fields};
+    const std::vector<std::pair<std::filesystem::path, std::string_view>> texts = {
+        {folder / "ledge.tiled-project", files.project},
+        {folder / "ledge-objecttypes.xml", files.objectTypes},
+        {folder / "ledge.tiled-session", files.session},
+        {folder / "ledge-fields.md", files.fields}};
     // Every file is opened (and its name checked: no link, no device) and written before any is
     // put in place, so a refused or failed file leaves all of them as they were.
     std::vector<std::unique_ptr<files::AtomicFile>> opened;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        opened.push_back(std::make_unique<files::AtomicFile>(paths[i]));
-        opened.back()->append(*texts[i]);
+    std::vector<std::filesystem::path> paths;
+    const auto open = [&](const std::filesystem::path& path, std::string_view bytes) {
+        opened.push_back(std::make_unique<files::AtomicFile>(path));
+        opened.back()->append(bytes);
+        paths.push_back(path);
+    };
+    for (const auto& [path, text] : texts) open(path, text);
+
+    // The templates' folder: made here only once the project's own files could be opened, and
+    // removed again when anything after fails. A link there would lead the files elsewhere.
+    const std::filesystem::path sub = folder / kTemplatesFolder;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(sub, ec);
+    if (std::filesystem::is_symlink(status)) throw files::FileError(sub.string() + ": is a symbolic link");
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        throw files::FileError(sub.string() + ": is not a folder");
+    const bool made = !std::filesystem::exists(status);
+    if (made && !std::filesystem::create_directory(sub, ec))
+        throw files::FileError(sub.string() + ": cannot create the folder: " + ec.message());
+    try {
+        open(sub / kPicturesFile, files.pictures);
+        for (const TemplatePicture& p : files.pictureFiles) {
+            const std::vector<std::uint8_t> png = pictures(p);
+            open(sub / p.file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        }
+        for (const auto& [name, text] : files.templates) open(sub / name, text);
+    } catch (...) {
+        opened.clear(); // the temporary files go first, then the folder they were in
+        if (made) std::filesystem::remove(sub, ec);
+        throw;
     }
     for (const auto& file : opened) file->commit();
     return paths;

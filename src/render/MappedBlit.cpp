@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 // For each destination pixel (i, j) the picture coordinate is taken at the pixel's centre,
 // p = floor((i + 0.5) * width / destWidth), then mirrored, then the axes are swapped for a
@@ -119,6 +120,17 @@ void blitMapped(Image& dst, const Image& src, Rect srcRect, Rect dest, const Ori
             d = blendOver(d, s);
         }
     }
+}
+
+Image spritePicture(const SpriteSheet& sheet, int index, int width, int height, bool flipX) {
+    if (width < 1 || height < 1) throw std::invalid_argument("a sprite picture needs a size of at least 1 x 1");
+    Image out(width, height);
+    SliceLayout slices{sheet.slices(), width, height};
+    Orientation orientation;
+    orientation.flipX = flipX;
+    blitMapped(out, sheet.atlas(), sheet.frame(index), out.bounds(), orientation, {},
+               sheet.sliced() ? &slices : nullptr);
+    return out;
 }
 
 } // namespace ledge::render

@@ -33,4 +33,10 @@ struct SliceLayout {
 void blitMapped(Image& dst, const Image& src, Rect srcRect, Rect dest, const Orientation& orientation,
                 const BlitStyle& style = {}, const SliceLayout* slices = nullptr);
 
+// Frame `index` of `sheet` as the game draws a sprite of width × height showing it (a sliced sheet
+// repeats its middle, any other is stretched), mirrored left-right when `flipX`, on transparency:
+// a picture of a game object for another program (the Tiled templates' tiles). Throws
+// std::invalid_argument for a side outside [1, kMaxImageSide]; a missing frame leaves it empty.
+Image spritePicture(const SpriteSheet& sheet, int index, int width, int height, bool flipX = false);
+
 } // namespace ledge::render

@@ -2,7 +2,10 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileError.h"
+#include "render/Drawing.h"
+#include "render/MappedBlit.h"
 #include "render/RenderError.h"
+#include "render/SpriteSheet.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -44,6 +47,12 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 
 void appendToFile(void* context, void* data, int size) {
     static_cast<files::AtomicFile*>(context)->write(data, static_cast<std::size_t>(size));
+}
+
+void appendToBytes(void* context, void* data, int size) {
+    auto& bytes = *static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), from, from + size);
 }
 
 } // namespace
@@ -95,6 +104,29 @@ void writePng(const Image& image, const std::filesystem::path& path) {
     } catch (const files::FileError& e) {
         throw RenderError(e.what());
     }
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    if (image.width() == 0 || image.height() == 0) fail("PNG", "cannot encode an empty image");
+    std::vector<std::uint8_t> bytes;
+    if (!stbi_write_png_to_func(appendToBytes, &bytes, image.width(), image.height(), 4, image.bytes(),
+                                image.width() * 4))
+        fail("PNG", "encoding failed");
+    return bytes;
+}
+
+std::vector<std::uint8_t> spritePicturePng(std::string_view sheet, int width, int height, bool flipX, Rect part) {
+    const SpriteSheet* found = findBuiltinSpriteSheet(sheet);
+    if (!found) fail(sheet, "no built-in sprite sheet of that name");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide || part.w < 1 || part.h < 1 ||
+        part.x < 0 || part.y < 0 || part.x > width - part.w || part.y > height - part.h)
+        fail(sheet, "the part " + std::to_string(part.w) + " x " + std::to_string(part.h) + " at " +
+                        std::to_string(part.x) + "," + std::to_string(part.y) + " is not inside a picture of " +
+                        std::to_string(width) + " x " + std::to_string(height));
+    const Image whole = spritePicture(*found, 0, width, height, flipX);
+    Image cut(part.w, part.h);
+    blit(cut, whole, part, 0, 0);
+    return encodePng(cut);
 }
 
 } // namespace ledge::render

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace ledge::render {
 
@@ -22,5 +23,15 @@ Image loadPngFromMemory(std::span<const std::uint8_t> bytes, std::string_view na
 // Writes the image as an RGBA8 PNG (through a temporary file, see AtomicFile); the bytes depend
 // only on the pixels. Throws RenderError naming the file when it cannot be written.
 void writePng(const Image& image, const std::filesystem::path& path);
+
+// The image as the bytes of an RGBA8 PNG file (the bytes writePng writes), for callers that write
+// the file themselves. Throws RenderError for an empty image.
+std::vector<std::uint8_t> encodePng(const Image& image);
+
+// The PNG bytes of the part `part` (from the top-left corner) of the first frame of built-in sheet
+// `sheet` drawn as a sprite of width x height (see spritePicture), mirrored when `flipX`: a game
+// object's picture for another program (the Tiled templates' tiles). Throws RenderError for an
+// unknown sheet or a part outside the picture.
+std::vector<std::uint8_t> spritePicturePng(std::string_view sheet, int width, int height, bool flipX, Rect part);
 
 } // namespace ledge::render

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "content/TiledProjectExport.h"
+#include "render/Png.h"
+
 namespace ledge::test {
 
 std::string tmxMap(int w, int h, const std::string& layers, const std::string& mapProperties) {
@@ -41,6 +44,13 @@ std::string floorLayer(int w, int h, int gid, const std::string& properties) {
         out += "\n";
     }
     return out + "</data>\n </layer>\n";
+}
+
+std::vector<std::filesystem::path> exportProject(const std::filesystem::path& folder) {
+    return content::exportTiledProject(folder, [](const content::TemplatePicture& p) {
+        return render::spritePicturePng(p.sheet, p.drawWidth, p.drawHeight, p.flipX,
+                                        {p.partX, p.partY, p.partWidth, p.partHeight});
+    });
 }
 
 void addFixtureTileset(const ScratchFolder& folder) {

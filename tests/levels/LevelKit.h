@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Level.h"
 #include "content/TiledFiles.h"
@@ -45,6 +46,10 @@ std::string floorLayer(int w, int h, int gid = 1, const std::string& properties 
 
 // Copies the fixture tileset and its picture into `folder`.
 void addFixtureTileset(const ScratchFolder& folder);
+
+// Writes the Tiled project for designers into `folder` as `ledge export-tiled-project` does (its
+// templates' pictures drawn by the renderer) and returns the files' paths.
+std::vector<std::filesystem::path> exportProject(const std::filesystem::path& folder);
 
 // True when a line of the scene's log reports a missing reference or component.
 bool isMissingReferenceLine(const std::string& line);

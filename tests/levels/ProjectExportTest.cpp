@@ -45,8 +45,10 @@ std::vector<std::string> fieldTexts(const GameObject& root) {
 
 TEST(ProjectExport, WritesAProjectTiledCanRead) {
     ScratchFolder folder;
-    const auto paths = content::exportTiledProject(folder.path());
-    ASSERT_EQ(paths.size(), 4u);
+    const auto paths = exportProject(folder.path());
+    // The project's four files, the pictures' tileset, the pictures and a template per class.
+    const content::TiledProjectFiles files = content::tiledProjectFiles();
+    ASSERT_EQ(paths.size(), 5u + files.pictureFiles.size() + content::prefabDefs().size());
     for (const auto& p : paths) EXPECT_TRUE(std::filesystem::exists(p)) << p;
 
     const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
@@ -87,7 +89,7 @@ TEST(ProjectExport, FieldsReadAsADesignerWritesThem) {
     EXPECT_NE(colorOf("Spring"), colorOf("MovingPlatform"));
 
     ScratchFolder folder;
-    content::exportTiledProject(folder.path());
+    exportProject(folder.path());
     const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
     const std::string& reference = files.fields;
     // The player's own wiring is out of view, and listed as advanced; what a map re-aims stays.
@@ -114,7 +116,7 @@ TEST(ProjectExport, FieldsReadAsADesignerWritesThem) {
 
 TEST(ProjectExport, SpelledOutDefaultsBuildTheSameObjects) {
     ScratchFolder folder;
-    content::exportTiledProject(folder.path());
+    exportProject(folder.path());
     const content::Project project = content::loadProjectFile(folder / "ledge.tiled-project");
     int id = 1;
     std::string plain, spelled;
@@ -155,7 +157,7 @@ TEST(ProjectExport, SpelledOutDefaultsBuildTheSameObjects) {
 // value for the whole class and the object's own value still win, in that order.
 TEST(ProjectExport, TheProjectsDefaultsApplyUnlessTheMapSaysOtherwise) {
     ScratchFolder folder;
-    content::exportTiledProject(folder.path());
+    exportProject(folder.path());
     addFixtureTileset(folder);
     std::string types = readFile(folder / "ledge-objecttypes.xml");
     const std::string run = "name=\"MaxRun\" type=\"float\" default=\"90\"";
@@ -222,7 +224,7 @@ std::string demoTrace(const std::filesystem::path& map, const std::string& level
 // the project gives is the one the game would use anyway.
 TEST(ProjectExport, OurLevelsPlayTheSameBesideTheExportedProject) {
     ScratchFolder folder;
-    content::exportTiledProject(folder.path());
+    exportProject(folder.path());
     for (const auto& entry : std::filesystem::directory_iterator(repoLevels()))
         if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename().string());
     for (const char* level : {"tour", "hunt", "rides"}) {

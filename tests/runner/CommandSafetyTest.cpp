@@ -4,6 +4,7 @@
 // when it succeeded. Each case checks the status, the message and every file of the folder, byte
 // for byte (links by their target), before and after.
 #include "RunnerFixtures.h"
+#include "content/TiledProjectExport.h"
 
 #include <gtest/gtest.h>
 
@@ -249,14 +250,25 @@ TEST_F(CommandSafetyTest, ExportTiledProject) {
     fs::create_symlink("../kept.txt", dir / "linked" / "ledge-objecttypes.xml");
     fs::create_directories(dir / "piped");
     ASSERT_EQ(::mkfifo((dir / "piped" / "ledge.tiled-session").c_str(), 0644), 0);
-    const std::set<std::string> project = {"project", "project/ledge.tiled-project", "project/ledge-objecttypes.xml",
-                                           "project/ledge.tiled-session", "project/ledge-fields.md"};
+    // The templates' folder, or one of its files, leading elsewhere.
+    fs::create_directories(dir / "away");
+    fs::create_symlink("../folder", dir / "away" / "templates");
+    fs::create_directories(dir / "template" / "templates");
+    fs::create_symlink("../../kept.txt", dir / "template" / "templates" / "WormEnemy.tx");
+    std::set<std::string> project = {"project", "project/ledge.tiled-project", "project/ledge-objecttypes.xml",
+                                     "project/ledge.tiled-session", "project/ledge-fields.md", "project/templates",
+                                     "project/templates/ledge-pictures.tsx"};
+    const content::TiledProjectFiles files = content::tiledProjectFiles();
+    for (const content::TemplatePicture& p : files.pictureFiles) project.insert("project/templates/" + p.file);
+    for (const auto& [name, text] : files.templates) project.insert("project/templates/" + name);
     const Case cases[] = {
         {{"export-tiled-project", ""}, 2, "DIR: needs a folder name (got an empty one)"},
         {{"export-tiled-project", "kept.txt"}, 1, "kept.txt: is not a folder"},
         // One file that cannot be written leaves the others unwritten too.
         {{"export-tiled-project", "linked"}, 1, "linked/ledge-objecttypes.xml: is a symbolic link"},
         {{"export-tiled-project", "piped"}, 1, "piped/ledge.tiled-session: is a FIFO, not a regular file"},
+        {{"export-tiled-project", "away"}, 1, "away/templates: is a symbolic link"},
+        {{"export-tiled-project", "template"}, 1, "template/templates/WormEnemy.tx: is a symbolic link"},
         {{"export-tiled-project", "project"}, 0, "", project},
         {{"export-tiled-project", "project"}, 0, "", project},
     };
