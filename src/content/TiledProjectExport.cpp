@@ -147,9 +147,26 @@ std::string objectTypesXml() {
     return xml + "</objecttypes>\n";
 }
 
+std::string vecText(Vec2 v) { return plainDecimal(formatFloat(v.x) + "," + formatFloat(v.y)); }
+
+// What the class's template places, for the reference.
+std::string templateSentence(const TiledTemplate& t) {
+    const std::string size = vecText(t.size);
+    const std::string shown = size.substr(0, size.find(',')) + " x " + size.substr(size.find(',') + 1);
+    std::string s = "Template: `templates/" + t.prefab + ".tx`, ";
+    switch (t.shape) {
+    case TiledTemplate::Shape::Tile: s += "a tile of its picture, " + shown; break;
+    case TiledTemplate::Shape::Rectangle: s += "a rectangle of its default box, " + shown; break;
+    case TiledTemplate::Shape::Point: s += "a point"; break;
+    }
+    for (std::size_t i = 0; i < t.properties.size(); ++i)
+        s += (i == 0 ? ", that sets " : " and ") + t.properties[i].first + " `" + t.properties[i].second + "`";
+    return s + ".";
+}
+
 // Tiled 1.8 shows a field's name, type and default but has no place for what it means: the
 // meanings go into a reference beside the project, class by class, in the object types' order.
-std::string fieldsReference() {
+std::string fieldsReference(const std::vector<TiledTemplate>& templates) {
     const auto cell = [](std::string_view text) {
         std::string out;
         for (char c : text) out += c == '|' ? std::string("\\|") : c == '\n' ? std::string(" ") : std::string(1, c);
@@ -160,12 +177,16 @@ std::string fieldsReference() {
                      "fields and defaults. A field left at its default is not saved in the map; the game applies the\n"
                      "default itself. A name with a dot (`Health.maxHealth`) is a field of a second component of the\n"
                      "object with the same name as an earlier one. References that a class sets for itself (its\n"
-                     "sprite, colliders, particles) are listed apart as advanced and left out of the object types.\n";
-    for (const PrefabDef& prefab : prefabDefs()) {
+                     "sprite, colliders, particles) are listed apart as advanced and left out of the object types.\n"
+                     "Each class's template (drag it from `templates/` into an object layer) places it as it plays when\n"
+                     "drawn as a rectangle of its default box; a tile larger than the box sets the box back with\n"
+                     "collider.size and collider.offset (change them together, and do not resize the tile).\n";
+    for (std::size_t i = 0; i < prefabDefs().size(); ++i) {
+        const PrefabDef& prefab = prefabDefs()[i];
         std::string about = cell(prefab.description);
         if (!about.empty() && about[0] >= 'a' && about[0] <= 'z') about[0] = static_cast<char>(about[0] - 'a' + 'A');
-        md += "\n## " + prefab.name + "\n\n" + about + ". Placement: " + cell(prefab.placement) +
-              ".\n\n| field | type | default | meaning |\n| --- | --- | --- | --- |\n";
+        md += "\n## " + prefab.name + "\n\n" + about + ". Placement: " + cell(prefab.placement) + ". " +
+              cell(templateSentence(templates[i])) + "\n\n| field | type | default | meaning |\n| --- | --- | --- | --- |\n";
         const std::vector<ExportedField> fields = exportedFields(prefab);
         std::string advanced;
         for (const ExportedField& f : fields) {
@@ -272,8 +293,6 @@ const Shown* shownAs(std::string_view prefab) {
         if (s.prefab == prefab) return &s;
     return nullptr;
 }
-
-std::string vecText(Vec2 v) { return plainDecimal(formatFloat(v.x) + "," + formatFloat(v.y)); }
 
 bool whole(float v) { return std::isfinite(v) && v == std::round(v) && v > 0.0f; }
 
@@ -402,8 +421,9 @@ TiledProjectFiles tiledProjectFiles() {
     files.project = projectJson();
     files.objectTypes = objectTypesXml();
     files.session = "{\n    \"project\": \"ledge.tiled-project\"\n}\n";
-    files.fields = fieldsReference();
-    for (const TiledTemplate& t : tiledTemplates()) {
+    const std::vector<TiledTemplate> templates = tiledTemplates();
+    files.fields = fieldsReference(templates);
+    for (const TiledTemplate& t : templates) {
         if (t.picture) files.pictureFiles.push_back(*t.picture);
         files.templates.push_back({t.prefab + ".tx", templateXml(t, static_cast<int>(files.pictureFiles.size()))});
     }

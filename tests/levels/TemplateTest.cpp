@@ -11,6 +11,7 @@
 #include "LevelKit.h"
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
+#include "content/PrefabFields.h"
 #include "content/TiledProjectExport.h"
 #include "host/InputScript.h"
 #include "host/Session.h"
@@ -107,6 +108,32 @@ TEST(Templates, EachPlaysAsItsClassDrawnPlainly) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i;
     }
+}
+
+// Every class the game draws shows its picture in Tiled, but the crawler, whose position must stay
+// its box's centre (it turns about it); each tile template's gid names its own picture.
+TEST(Templates, EveryDrawnClassButTheCrawlerShowsItsPicture) {
+    const std::vector<content::TiledTemplate> templates = content::tiledTemplates();
+    const content::TiledProjectFiles project = content::tiledProjectFiles();
+    std::vector<std::string> plain;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const content::TiledTemplate& t = templates[i];
+        SCOPED_TRACE(t.prefab);
+        content::ScratchPrefabContext ctx;
+        const content::Built built = content::prefabDefs()[i].build(ctx, content::Placement{});
+        if (built.root->getComponentInChildren<SpriteRenderer>() && !t.picture) plain.push_back(t.prefab);
+        ASSERT_EQ(t.picture.has_value(), t.shape == content::TiledTemplate::Shape::Tile);
+        if (!t.picture) continue;
+        const std::string& tx = project.templates[i].second;
+        const std::size_t gid = tx.find(" gid=\"");
+        ASSERT_NE(gid, std::string::npos) << tx;
+        const std::string tile = "<tile id=\"" + std::to_string(std::stoi(tx.substr(gid + 6)) - 1) + "\">";
+        const std::size_t at = project.pictures.find(tile);
+        ASSERT_NE(at, std::string::npos) << tile;
+        const std::size_t source = project.pictures.find("source=\"", at) + 8;
+        EXPECT_EQ(project.pictures.substr(source, project.pictures.find('"', source) - source), t.picture->file);
+    }
+    EXPECT_EQ(plain, std::vector<std::string>{"WallCrawlerEnemy"});
 }
 
 } // namespace
