@@ -268,8 +268,8 @@ struct Shown {
 // position at corners, which must stay its box's centre, and a tile larger than the box would
 // move it; the player's box is its own whatever the drawing, so its tile needs no box values.
 // The worm looks for ground ahead from its position, which its tile puts 5 units above its box's
-// centre: on ground 8 to 13 units thick (moving and falling platforms) it finds what a worm drawn
-// as its box misses.
+// centre: on ground 8 to 13 units thick (moving and falling platforms) it finds the ground a worm
+// drawn as its box misses, and patrols where that one turns back at every step.
 constexpr Shown kShown[] = {
     {"Player", Look::Frame},
     {"WallCrawlerEnemy", Look::Plain},
@@ -433,6 +433,7 @@ TiledProjectFiles tiledProjectFiles() {
 
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder,
                                                       const TemplatePictureMaker& pictures) {
+    if (!pictures) throw std::invalid_argument("exportTiledProject: no maker of the templates' pictures");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const TiledProjectFiles files = tiledProjectFiles();

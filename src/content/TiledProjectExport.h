@@ -44,8 +44,8 @@ struct TemplatePicture {
 };
 
 // The Tiled template of one class (templates/<class>.tx). Dragged into a map, it places an object
-// that plays exactly as the class drawn as a plain rectangle of its default box (a point for a
-// class without a box) on the same floor. A tile shows the class's picture unsquashed where the
+// that plays as the class drawn as a plain rectangle of its default box (a point for a class
+// without a box) on the same floor (a worm on thin ground aside: see kShown in the .cpp). A tile shows the class's picture unsquashed where the
 // game draws it: either as large as the sprite's frame, with collider.size and collider.offset
 // giving the default box back, or as large as the box when the picture outside it is blank.
 struct TiledTemplate {
@@ -76,13 +76,14 @@ struct TiledProjectFiles {
 TiledProjectFiles tiledProjectFiles();
 
 // The PNG bytes of a template's picture. The content layer draws nothing: the caller asks the
-// renderer (render::spritePicture, render::encodePng).
+// renderer (render::spritePicturePng).
 using TemplatePictureMaker = std::function<std::vector<std::uint8_t>(const TemplatePicture&)>;
 
 // Writes the project into `folder` (created if missing, and its templates/ folder) and returns the
 // files' paths. Throws std::runtime_error (files::FileError) naming the file and saying why when
 // one cannot be written; each file is written atomically and never through a symbolic link, and
-// none is put in place unless all can be.
+// none is put in place unless all could be opened and written (a templates/ folder made for them
+// is removed again).
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder,
                                                       const TemplatePictureMaker& pictures);
 
