@@ -30,13 +30,12 @@ int roundToUnits(float v) {
 inline bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
                       LayerMask layer, std::vector<Collider*>& hits) {
     if (layer == 0) return false;
-    Vec2 a, b;
-    Probe::rect(box, extraPos, a, b);
-    const Collider* first = world.overlapArea(a, b, layer);
+    const Aabb area = Probe::area(box, extraPos);
+    const Collider* first = world.overlapArea(area, layer);
     if (!first) return false;
     if (first != own) return true;
     hits.clear();
-    world.overlapAreaAll(a, b, layer, hits);
+    world.overlapAll(area, layer, hits);
     for (const Collider* c : hits)
         if (c != own) return true;
     return false;
@@ -44,17 +43,10 @@ inline bool blockedAt(CollisionWorld& world, const Collider* own, const Collider
 
 // CollisionSelf from a collider box the caller has read.
 bool anythingInside(CollisionWorld& world, const ColliderBox& box, LayerMask layer) {
-    Vec2 a, b;
-    Probe::rect(box, {0.0f, 0.0f}, a, b);
-    return world.overlapArea(a, b, layer) != nullptr;
+    return world.overlapArea(Probe::area(box, {0.0f, 0.0f}), layer) != nullptr;
 }
 
 } // namespace
-
-void Probe::rect(const ColliderBox& box, Vec2 extraPos, Vec2& a, Vec2& b) {
-    a = {box.left() + 0.1f + extraPos.x, box.top() - 0.1f + extraPos.y};
-    b = {box.right() - 0.1f + extraPos.x, box.bottom() + 0.1f + extraPos.y};
-}
 
 void Probe::strip(const ColliderBox& box, Vec2 dir, Vec2& a, Vec2& b) {
     const float L = box.left(), R = box.right(), B = box.bottom(), T = box.top();

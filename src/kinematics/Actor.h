@@ -20,7 +20,9 @@
 
 namespace ledge {
 
-class Actor : public Component {
+// What every move reads (speed, remainder, solid layers, the own collider's reference) comes first
+// and shares one cache line with the component's own header.
+class alignas(64) Actor : public Component {
 public:
     LEDGE_COMPONENT(Actor)
 
@@ -31,10 +33,10 @@ public:
     Vec2 Speed;
     Vec2 movementCounter;
     LayerMask solid_layer = 0;
-    LayerMask oneway_layer = 0;
-    LayerMask ladder_layer = 0;
     // The collider all probes are built from; level data may set it, otherwise creation finds it.
     Ref<Collider> myCollider;
+    LayerMask oneway_layer = 0;
+    LayerMask ladder_layer = 0;
 
     void describe(Describer& d) override { describeActor(d); }
     void create() override;
@@ -84,7 +86,16 @@ private:
 
 // Side strip and probe rectangle of any box, shared by the actors and the moving solids.
 struct Probe {
-    static void rect(const ColliderBox& box, Vec2 extraPos, Vec2& a, Vec2& b);
+    static void rect(const ColliderBox& box, Vec2 extraPos, Vec2& a, Vec2& b) {
+        a = {box.left() + 0.1f + extraPos.x, box.top() - 0.1f + extraPos.y};
+        b = {box.right() - 0.1f + extraPos.x, box.bottom() + 0.1f + extraPos.y};
+    }
+    // The probe rectangle by its edges.
+    static Aabb area(const ColliderBox& box, Vec2 extraPos) {
+        Vec2 a, b;
+        rect(box, extraPos, a, b);
+        return Aabb::fromCorners(a, b);
+    }
     static void strip(const ColliderBox& box, Vec2 dir, Vec2& a, Vec2& b);
 };
 

@@ -87,7 +87,8 @@ private:
     int gridLayer_ = -1;
     std::int32_t gridEntries_ = -1; // first of its grid entries
     bool registered_ = false;
-    bool dirty_ = false;
+    bool dirty_ = false; // waiting to be placed again; the dirty layers include dirtyLayer_'s
+    int dirtyLayer_ = 0;
     bool tilemap_ = false;
 };
 

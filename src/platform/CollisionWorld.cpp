@@ -33,6 +33,7 @@ void CollisionWorld::add(Collider* c) {
     // Placed at the next query, not now: a new collider's size is usually set just after it is added.
     if (gridBuilt_) {
         c->dirty_ = true;
+        c->dirtyLayer_ = c->layer();
         dirty_.push_back(c);
         dirtyLayers_ |= layerBit(gridLayerOf(c->layer()));
     }
@@ -56,9 +57,10 @@ void CollisionWorld::remove(Collider* c) {
     eraseValue(boxes_, c);
 }
 
-void CollisionWorld::markDirty(Collider* c) {
+void CollisionWorld::markDirtySlow(Collider* c) {
     if (!c->registered_ || !gridBuilt_ || c->tilemap_) return;
     // Its layer may have changed since it was marked: every move adds the present one.
+    c->dirtyLayer_ = c->layer();
     dirtyLayers_ |= layerBit(gridLayerOf(c->layer()));
     if (c->dirty_) return;
     c->dirty_ = true;
@@ -234,10 +236,9 @@ bool CollisionWorld::visitBoxes(const Aabb& area, LayerMask mask, Visit&& onHit)
     return false;
 }
 
-Collider* CollisionWorld::overlapArea(Vec2 a, Vec2 b, LayerMask mask) {
+Collider* CollisionWorld::overlapArea(const Aabb& area, LayerMask mask) {
     // The probes of every actor come here several times a frame, most of them for a tile layer
     // alone: the tilemaps are tested first, and the grid is entered only when a box may answer.
-    const Aabb area = Aabb::fromCorners(a, b);
     for (Collider* c : tilemaps_)
         if (inLayerMask(c->layer(), mask) && c->isQueryable() && static_cast<TilemapCollider*>(c)->overlaps(area))
             return c;

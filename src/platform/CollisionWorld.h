@@ -18,10 +18,17 @@ public:
     // The collider's object moved or its shape changed; its cells are brought up to date before the
     // next query. A box collider's size or offset written later than the first query after it was
     // added is seen at its object's next move.
-    void markDirty(Collider* collider);
+    void markDirty(Collider* collider) {
+        // Every whole-unit move of every actor lands here: one already waiting to be placed, whose
+        // present layer is already among the dirty layers, has nothing to add.
+        if (collider->dirty_ && collider->dirtyLayer_ == collider->layer()) return;
+        markDirtySlow(collider);
+    }
 
     // First collider (queryable, layer in mask) overlapping the rectangle with corners a and b.
-    Collider* overlapArea(Vec2 a, Vec2 b, LayerMask mask);
+    Collider* overlapArea(Vec2 a, Vec2 b, LayerMask mask) { return overlapArea(Aabb::fromCorners(a, b), mask); }
+    // The same for a rectangle by its edges, the form the actors' probes are built in.
+    Collider* overlapArea(const Aabb& area, LayerMask mask);
     // Appends every such collider to `out`, in creation order. Never allocates once `out` has room.
     void overlapAreaAll(Vec2 a, Vec2 b, LayerMask mask, std::vector<Collider*>& out);
     void overlapAll(const Aabb& area, LayerMask mask, std::vector<Collider*>& out);
@@ -48,6 +55,7 @@ private:
     bool needsRebuild() const {
         return !gridBuilt_ || (outside_ > 16 && outside_ * 4 > static_cast<int>(boxes_.size()));
     }
+    void markDirtySlow(Collider* collider);
     void flushDirty();
     void buildGrid();
     void cellRange(const Aabb& box, int& x0, int& y0, int& x1, int& y1) const;

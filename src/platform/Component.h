@@ -27,6 +27,10 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
+private:
+    GameObject* owner_ = nullptr; // first, beside the table pointer: every step reads both
+
+public:
     bool enabled = true;
 
     GameObject& gameObject() const { return *owner_; }
@@ -74,7 +78,6 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    GameObject* owner_ = nullptr;
     bool created_ = false;
     bool activated_ = false;
     std::uint32_t loggedOnce_ = 0;

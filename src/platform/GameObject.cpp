@@ -13,12 +13,6 @@ GameObject::~GameObject() = default;
 
 void GameObject::setActive(bool active) { active_ = active; }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_ || o->isTemplate || o->destroyed_) return false;
-    return true;
-}
-
 bool GameObject::isInTemplate() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (o->isTemplate) return true;

@@ -48,8 +48,11 @@ public:
 
     bool activeSelf() const { return active_; }
     void setActive(bool active);
-    // Active itself and all its parents, not a template, not destroyed.
-    bool activeInHierarchy() const;
+    // Active itself and all its parents, not a template, not destroyed. Inline for an object
+    // without a parent: each phase asks it of every object it steps.
+    bool activeInHierarchy() const {
+        return active_ && !isTemplate && !destroyed_ && (!parent_ || parent_->activeInHierarchy());
+    }
     bool isDestroyed() const { return destroyed_; }
     // This object or a parent is a template.
     bool isInTemplate() const;

@@ -34,7 +34,7 @@ public:
     Ref(T* target) { reset(target); }
 
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : scene_(other.scene_), id_(other.id_), ptr_(other.ptr_) {}
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), id_(other.id_), scene_(other.scene_) {}
 
     void reset(T* target = nullptr) {
         ptr_ = target;
@@ -86,9 +86,10 @@ private:
         else return static_cast<T*>(const_cast<Component*>(static_cast<const Component*>(p)));
     }
 
-    Scene* scene_ = nullptr;
-    ObjectId id_;
+    // The pointer and id first: asking from the target's own object reads only them.
     T* ptr_ = nullptr;
+    ObjectId id_;
+    Scene* scene_ = nullptr;
 };
 
 } // namespace ledge

@@ -179,6 +179,21 @@ TEST(CollisionGrid, MovingRemovedAndAddedBoxesAreFoundAsByAFullScan) {
     }
 }
 
+TEST(CollisionGrid, ABoxMovedAgainOnAnotherLayerIsFoundThere) {
+    Scene scene;
+    GameObject& o = scene.createObject("box");
+    o.layer = 1;
+    o.addComponent<BoxCollider>().size = {4, 4};
+    scene.runCreation();
+    CollisionWorld& w = scene.collision();
+    ASSERT_NE(w.overlapArea({-1, -1}, {1, 1}, layerBit(1)), nullptr); // placed
+    o.setPosition(Vec2{100, 0});                                      // waits on layer 1
+    o.layer = 2;
+    o.setPosition(Vec2{200, 0}); // still waiting, now on layer 2 as well
+    EXPECT_NE(w.overlapArea({199, -1}, {201, 1}, layerBit(2)), nullptr);
+    EXPECT_EQ(w.overlapArea({99, -1}, {101, 1}, layerBit(1) | layerBit(2)), nullptr);
+}
+
 TEST(CollisionGrid, ANewOutlineIsFoundWhereItNowLies) {
     Scene scene;
     GameObject& o = scene.createObject("blade");
