@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version and writes the folder that is served: build/web (or the folder given)
-# holds only the page (index.html, ledge-page.css/.js), ledge.js, ledge.wasm, the manifest, the
-# icons and the service worker, each text and wasm file also Brotli- and gzip-compressed beside it
-# (NAME.br, NAME.gz). The build tree is build/web-tree (LEDGE_WEB_TREE sets another).
+# holds only the page (index.html, with ledge-page.css, ledge-page.js and ledge.js inside it),
+# ledge.wasm, the manifest, the icons and the service worker, each text and wasm file also Brotli-
+# and gzip-compressed beside it (NAME.br, NAME.gz). The build tree is build/web-tree (LEDGE_WEB_TREE sets another).
 # Needs Debian's emscripten, brotli and gzip (scripts/setup.sh --web). Serve the folder with any
 # static file server, for example: python3 -m http.server -d build/web 8000
 set -euo pipefail
@@ -38,10 +38,11 @@ cp "$page/index.html" "$page/ledge-page.css" "$page/manifest.webmanifest" "$tree
 wasm_bytes=$(stat -c %s "$site/ledge.wasm")
 sed "s/@LEDGE_WASM_BYTES@/$wasm_bytes/" "$page/ledge-page.js" >"$site/ledge-page.js"
 node "$page/icons.mjs" "$site"
+# The page's stylesheet and scripts (ledge.js too) go into index.html: one request less each.
+node "$page/inline.mjs" "$site" >/dev/null
 
 # The service worker caches every other file under a name made from their contents.
-files=(index.html ledge-page.css ledge-page.js ledge.js ledge.wasm manifest.webmanifest
-  icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+files=(index.html ledge.wasm manifest.webmanifest icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
 build=$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
 list="[\"./\""
 for f in "${files[@]}"; do list+=", \"$f\""; done
@@ -63,4 +64,4 @@ chmod 755 "$out"
 
 size() { stat -c %s "$out/$1"; }
 echo "web/build.sh: $out (build $build): ledge.wasm $(size ledge.wasm) bytes ($(size ledge.wasm.br) Brotli," \
-  "$(size ledge.wasm.gz) gzip), ledge.js $(size ledge.js) bytes ($(size ledge.js.br) Brotli)"
+  "$(size ledge.wasm.gz) gzip), index.html $(size index.html) bytes ($(size index.html.br) Brotli)"
