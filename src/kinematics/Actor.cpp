@@ -74,8 +74,6 @@ void Actor::runActorCreation() {
     else log("This Actor has no Collider2D component");
 }
 
-void Actor::frameStep(float) { pushing = false; }
-
 Collider* Actor::collider() const { return myCollider.getFrom(gameObject().id()); }
 
 bool Actor::colliderBox(ColliderBox& box) const {

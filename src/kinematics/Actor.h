@@ -40,7 +40,7 @@ public:
 
     void describe(Describer& d) override { describeActor(d); }
     void create() override;
-    void frameStep(float dt) override;
+    void frameStep(float) override { pushing = false; }
 
     // The layer sets and the push flag every actor shares (each actor lists them after its own).
     void describeActor(Describer& d) {

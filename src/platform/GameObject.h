@@ -18,7 +18,7 @@ class Scene;
 class Collider;
 
 // What a frame reads of every object (its flags, parent and transform) comes first and fills one
-// cache line of its own.
+// cache line of its own; the lists a move walks follow it.
 class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
@@ -38,6 +38,10 @@ private:
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     Scene* scene_;
     ObjectId id_;
+    // Next, what a move reads: the colliders to mark and the children to follow.
+    std::vector<Collider*> colliders_;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
 
 public:
     std::string name;
@@ -130,10 +134,6 @@ private:
     void attach(std::unique_ptr<Component> component);
     void transformChanged();
     Vec3 chainPosition() const;
-
-    std::vector<Collider*> colliders_;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 } // namespace ledge
