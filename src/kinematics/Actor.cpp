@@ -24,14 +24,11 @@ int roundToUnits(float v) {
     return static_cast<int>((v + kRound) - kRound);
 }
 
-// CheckColAtPlace from a collider box the caller has read. One query answers the common cases:
-// nothing there, or something that is not the actor itself. Only when the first find is the actor's
-// own collider does the full list decide.
-inline bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
+// Whether a probe's area is blocked, given the first collider found there. One query answers the
+// common cases: nothing there, or something that is not the actor itself. Only when the first find
+// is the actor's own collider does the full list decide.
+inline bool blockedBy(CollisionWorld& world, const Collider* own, const Collider* first, const Aabb& area,
                       LayerMask layer, std::vector<Collider*>& hits) {
-    if (layer == 0) return false;
-    const Aabb area = Probe::area(box, extraPos);
-    const Collider* first = world.overlapArea(area, layer);
     if (!first) return false;
     if (first != own) return true;
     hits.clear();
@@ -39,6 +36,28 @@ inline bool blockedAt(CollisionWorld& world, const Collider* own, const Collider
     for (const Collider* c : hits)
         if (c != own) return true;
     return false;
+}
+
+// CheckColAtPlace from a collider box the caller has read.
+inline bool blockedAt(CollisionWorld& world, const Collider* own, const ColliderBox& box, Vec2 extraPos,
+                      LayerMask layer, std::vector<Collider*>& hits) {
+    if (layer == 0) return false;
+    const Aabb area = Probe::area(box, extraPos);
+    return blockedBy(world, own, world.overlapArea(area, layer), area, layer, hits);
+}
+
+// blockedAt at two heights of one horizontal shift, in one query: the two areas have the same
+// columns, which the tile test then works out once.
+inline void blockedAtHeights(CollisionWorld& world, const Collider* own, const ColliderBox& box, float dx,
+                             float dyA, float dyB, LayerMask layer, std::vector<Collider*>& hits, bool& a,
+                             bool& b) {
+    a = b = false;
+    if (layer == 0) return;
+    const Aabb areaA = Probe::area(box, {dx, dyA}), areaB = Probe::area(box, {dx, dyB});
+    Collider *firstA, *firstB;
+    world.overlapAreas(areaA, areaB, layer, firstA, firstB);
+    a = blockedBy(world, own, firstA, areaA, layer, hits);
+    b = blockedBy(world, own, firstB, areaB, layer, hits);
 }
 
 // CollisionSelf from a collider box the caller has read.
@@ -189,18 +208,26 @@ bool Actor::MoveHExact(int moveH) {
         if (own) box = own->bounds();
     };
     auto blocked = [&](float dy) { return own && blockedAt(world, own, box, {fs, dy}, solid_layer, hits_); };
+    // The way ahead and the ground under it, asked together (whether or not the ground is needed).
+    auto blockedAheadAndBelow = [&](bool& below) {
+        bool ahead = false;
+        below = false;
+        if (own) blockedAtHeights(world, own, box, fs, 0.0f, -1.0f, solid_layer, hits_, ahead, below);
+        return ahead;
+    };
     int remaining = moveH;
     std::vector<Collider*> pushed; // filled only while pushing, which is rare
     while (true) {
         readBox();
-        bool ahead = blocked(0.0f);
+        bool below;
+        bool ahead = blockedAheadAndBelow(below);
         // Step up one-unit stairs, then down one-unit drops.
         if (ahead && !blocked(1.0f)) {
             moveBy(0.0f, 1.0f);
             readBox();
-            ahead = blocked(0.0f);
+            ahead = blockedAheadAndBelow(below);
         }
-        if (!ahead && !blocked(-1.0f) && blocked(-2.0f)) {
+        if (!ahead && !below && blocked(-2.0f)) {
             moveBy(0.0f, -1.0f);
             readBox();
             ahead = blocked(0.0f);

@@ -101,7 +101,7 @@ bool TilemapCollider::overlapsGeneral(const Aabb& area) const {
     } else if (!cellSpan(area.bottom, area.top, axisY_, y0, y1)) {
         return false;
     }
-    return overlapsCells(x0, x1, y0, y1);
+    return overlapsCells(columns(x0, x1), y0, y1);
 }
 
 ColliderBox TilemapCollider::bounds() const {

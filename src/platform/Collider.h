@@ -126,6 +126,9 @@ public:
     // Inline: the probes of every actor land here several times a frame. Grids with integer edges
     // (the usual level) take the short path; any other is handled out of line.
     bool overlaps(const Aabb& area) const override;
+    // The same test for two areas with the same left and right edges (an actor's probes at two
+    // heights): the grid's description and the columns are worked out once for both.
+    void overlapsBoth(const Aabb& a, const Aabb& b, bool& hitA, bool& hitB) const;
     Vec2 origin() const;
 
 private:
@@ -149,9 +152,19 @@ private:
     static void describe(Axis& axis, float origin, float size, int count);
     static bool cellSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
     static void integerSpan(float lo, float hi, const Axis& axis, int& k0, int& k1);
+    static bool plainSpan(float lo, float hi);
+    bool describedWithIntegers() const;
     void redescribe(const Key& key) const;
     bool overlapsGeneral(const Aabb& area) const;
-    bool overlapsCells(int x0, int x1, int y0, int y1) const;
+    // Columns [x0, x1] as words of a row of bits: the first and last word and their masks (one
+    // word: both masks in `first`).
+    struct Columns {
+        int w0 = 0, w1 = 0;
+        std::uint64_t first = 0, last = 0;
+    };
+    static Columns columns(int x0, int x1);
+    bool overlapsRows(const Columns& columns, const Aabb& area) const;
+    bool overlapsCells(const Columns& columns, int y0, int y1) const;
     std::vector<std::uint8_t> cells_;
     // The same cells as bits, row after row, for the area test: a level of 4096 × 64 cells is 32 KB.
     std::vector<std::uint64_t> bits_;
@@ -209,25 +222,34 @@ inline void TilemapCollider::integerSpan(float lo, float hi, const Axis& axis, i
     k1 = std::min((floorHi - axis.intOrigin) >> axis.shift, axis.count - 1);
 }
 
-// Whether any cell of columns [x0, x1] and rows [y0, y1] (within the grid) is solid.
-inline bool TilemapCollider::overlapsCells(int x0, int x1, int y0, int y1) const {
-    const int w0 = x0 >> 6, w1 = x1 >> 6;
-    const std::uint64_t first = ~std::uint64_t{0} << (x0 & 63), last = ~std::uint64_t{0} >> (63 - (x1 & 63));
+inline TilemapCollider::Columns TilemapCollider::columns(int x0, int x1) {
+    Columns c;
+    c.w0 = x0 >> 6;
+    c.w1 = x1 >> 6;
+    c.first = ~std::uint64_t{0} << (x0 & 63);
+    c.last = ~std::uint64_t{0} >> (63 - (x1 & 63));
+    if (c.w0 == c.w1) c.first &= c.last;
+    return c;
+}
+
+// Whether any cell of the columns and of rows [y0, y1] (within the grid) is solid.
+inline bool TilemapCollider::overlapsCells(const Columns& c, int y0, int y1) const {
     const std::size_t stride = static_cast<std::size_t>(wordsPerRow_);
     const std::uint64_t* row = bits_.data() + static_cast<std::size_t>(y0) * stride;
     for (int y = y0; y <= y1; ++y, row += stride) {
-        if (w0 == w1) {
-            if (row[w0] & first & last) return true;
+        if (c.w0 == c.w1) {
+            if (row[c.w0] & c.first) return true;
             continue;
         }
-        if ((row[w0] & first) || (row[w1] & last)) return true;
-        for (int w = w0 + 1; w < w1; ++w)
+        if ((row[c.w0] & c.first) || (row[c.w1] & c.last)) return true;
+        for (int w = c.w0 + 1; w < c.w1; ++w)
             if (row[w]) return true;
     }
     return false;
 }
 
-inline bool TilemapCollider::overlaps(const Aabb& area) const {
+// Brings the grid's description up to date; whether both axes have integer edges.
+inline bool TilemapCollider::describedWithIntegers() const {
     const Vec2 o = origin();
     // The counts never exceed the stored cells, even if width or height were changed without resize.
     const auto nx = static_cast<std::uint32_t>(std::min(width, bitsWidth_));
@@ -235,15 +257,42 @@ inline bool TilemapCollider::overlaps(const Aabb& area) const {
     const Key key{bitCopy<std::uint64_t>(o), bitCopy<std::uint64_t>(cellSize),
                   (std::uint64_t{nx} << 32) | ny};
     if (key.origin != key_.origin || key.size != key_.size || key.counts != key_.counts) redescribe(key);
-    // Beyond ±2^25 (where no integer edge lies) or out of order, the general path answers.
+    return integer_;
+}
+
+// An ordered span within ±2^25, which integerSpan handles. Beyond (where no integer edge lies) or
+// out of order, the general path answers.
+inline bool TilemapCollider::plainSpan(float lo, float hi) {
     constexpr float kRange = 33554432.0f;
-    if (!(integer_ && area.left >= -kRange && area.left <= area.right && area.right <= kRange &&
-          area.bottom >= -kRange && area.bottom <= area.top && area.top <= kRange))
-        return overlapsGeneral(area);
-    int x0, x1, y0, y1;
-    integerSpan(area.left, area.right, axisX_, x0, x1);
+    return lo >= -kRange && lo <= hi && hi <= kRange;
+}
+
+// Whether the area's rows within the columns hold a solid cell, on an integer grid.
+inline bool TilemapCollider::overlapsRows(const Columns& columns, const Aabb& area) const {
+    int y0, y1;
     integerSpan(area.bottom, area.top, axisY_, y0, y1);
-    return x0 <= x1 && y0 <= y1 && overlapsCells(x0, x1, y0, y1);
+    return y0 <= y1 && overlapsCells(columns, y0, y1);
+}
+
+inline bool TilemapCollider::overlaps(const Aabb& area) const {
+    if (!(describedWithIntegers() && plainSpan(area.left, area.right) && plainSpan(area.bottom, area.top)))
+        return overlapsGeneral(area);
+    int x0, x1;
+    integerSpan(area.left, area.right, axisX_, x0, x1);
+    return x0 <= x1 && overlapsRows(columns(x0, x1), area);
+}
+
+inline void TilemapCollider::overlapsBoth(const Aabb& a, const Aabb& b, bool& hitA, bool& hitB) const {
+    if (!(describedWithIntegers() && plainSpan(a.left, a.right))) {
+        hitA = overlapsGeneral(a);
+        hitB = overlapsGeneral(b);
+        return;
+    }
+    int x0, x1;
+    integerSpan(a.left, a.right, axisX_, x0, x1);
+    const Columns shared = columns(x0, x1);
+    hitA = plainSpan(a.bottom, a.top) ? x0 <= x1 && overlapsRows(shared, a) : overlapsGeneral(a);
+    hitB = plainSpan(b.bottom, b.top) ? x0 <= x1 && overlapsRows(shared, b) : overlapsGeneral(b);
 }
 
 // Polygons in local space (paths of points); the world shape follows the object's transform.

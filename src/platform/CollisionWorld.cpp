@@ -242,9 +242,32 @@ Collider* CollisionWorld::overlapArea(const Aabb& area, LayerMask mask) {
     for (Collider* c : tilemaps_)
         if (inLayerMask(c->layer(), mask) && c->isQueryable() && static_cast<TilemapCollider*>(c)->overlaps(area))
             return c;
-    // Placing the dirty colliders can change only their own layers' bits of occupied_.
-    if (boxes_.empty() || (!(mask & (occupied_ | dirtyLayers_)) && !needsRebuild())) return nullptr;
-    return firstBox(area, mask);
+    return boxesMayAnswer(mask) ? firstBox(area, mask) : nullptr;
+}
+
+void CollisionWorld::overlapAreas(const Aabb& a, const Aabb& b, LayerMask mask, Collider*& firstA,
+                                  Collider*& firstB) {
+    if (a.left != b.left || a.right != b.right) {
+        firstA = overlapArea(a, mask);
+        firstB = overlapArea(b, mask);
+        return;
+    }
+    // Each area takes the first tilemap it overlaps, then the grid answers for what is left: the
+    // answers of one area never depend on the other's.
+    firstA = firstB = nullptr;
+    for (Collider* c : tilemaps_) {
+        if (!inLayerMask(c->layer(), mask) || !c->isQueryable()) continue;
+        const auto* map = static_cast<const TilemapCollider*>(c);
+        bool hitA = false, hitB = false;
+        if (!firstA && !firstB) map->overlapsBoth(a, b, hitA, hitB);
+        else if (!firstA) hitA = map->overlaps(a);
+        else if (!firstB) hitB = map->overlaps(b);
+        else break;
+        if (hitA) firstA = c;
+        if (hitB) firstB = c;
+    }
+    if (!firstA && boxesMayAnswer(mask)) firstA = firstBox(a, mask);
+    if (!firstB && boxesMayAnswer(mask)) firstB = firstBox(b, mask);
 }
 
 Collider* CollisionWorld::firstBox(const Aabb& area, LayerMask mask) {

@@ -29,6 +29,9 @@ public:
     Collider* overlapArea(Vec2 a, Vec2 b, LayerMask mask) { return overlapArea(Aabb::fromCorners(a, b), mask); }
     // The same for a rectangle by its edges, the form the actors' probes are built in.
     Collider* overlapArea(const Aabb& area, LayerMask mask);
+    // overlapArea of two rectangles, as asked one after the other. An actor's probes at two heights
+    // share their left and right edges, and then share the tile test's columns too.
+    void overlapAreas(const Aabb& a, const Aabb& b, LayerMask mask, Collider*& firstA, Collider*& firstB);
     // Appends every such collider to `out`, in creation order. Never allocates once `out` has room.
     void overlapAreaAll(Vec2 a, Vec2 b, LayerMask mask, std::vector<Collider*>& out);
     void overlapAll(const Aabb& area, LayerMask mask, std::vector<Collider*>& out);
@@ -54,6 +57,11 @@ private:
     // Many colliders clamped into the border cells make the grid useless: it is then rebuilt.
     bool needsRebuild() const {
         return !gridBuilt_ || (outside_ > 16 && outside_ * 4 > static_cast<int>(boxes_.size()));
+    }
+    // Whether a collider of the grid may overlap an area of these layers. Placing the dirty
+    // colliders can change only their own layers' bits of occupied_.
+    bool boxesMayAnswer(LayerMask mask) const {
+        return !boxes_.empty() && ((mask & (occupied_ | dirtyLayers_)) || needsRebuild());
     }
     void markDirtySlow(Collider* collider);
     void flushDirty();

@@ -95,6 +95,15 @@ TEST(TilemapArea, EveryGridAgreesWithTheCellByCellRule) {
             hits += expected;
             ASSERT_EQ(map.overlaps(area), expected) << g.what << ": area " << area.left << ", " << area.bottom
                                                     << " - " << area.right << ", " << area.top;
+            // The same columns at other heights, as an actor's step asks two at once: each answer is
+            // the one its area gets alone.
+            for (const Aabb& other : {Aabb{area.left, area.bottom - 1.0f, area.right, area.top - 1.0f},
+                                      Aabb{area.left, -1e30f, area.right, 1e30f}}) {
+                bool hitA = !expected, hitB = false;
+                map.overlapsBoth(area, other, hitA, hitB);
+                ASSERT_EQ(hitA, expected) << g.what;
+                ASSERT_EQ(hitB, map.overlaps(other)) << g.what;
+            }
         }
         EXPECT_GT(hits, 100) << g.what;
     }
@@ -192,6 +201,39 @@ TEST(CollisionGrid, ABoxMovedAgainOnAnotherLayerIsFoundThere) {
     o.setPosition(Vec2{200, 0}); // still waiting, now on layer 2 as well
     EXPECT_NE(w.overlapArea({199, -1}, {201, 1}, layerBit(2)), nullptr);
     EXPECT_EQ(w.overlapArea({99, -1}, {101, 1}, layerBit(1) | layerBit(2)), nullptr);
+}
+
+TEST(CollisionGrid, TwoAreasAskedTogetherFindWhatEachFindsAlone) {
+    Scene scene;
+    GameObject& tiles = scene.createObject("tiles");
+    tiles.layer = 3;
+    auto& map = tiles.addComponent<TilemapCollider>();
+    map.cellSize = {16.0f, 16.0f};
+    map.resize(40, 10);
+    Random random(5);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) map.setCell(x, y, random.range(0, 4) == 0);
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = scene.createObject("box");
+        o.layer = random.range(2, 5);
+        o.setPosition(Vec2{random.range(0.0f, 640.0f), random.range(0.0f, 160.0f)});
+        o.addComponent<BoxCollider>().size = {random.range(2.0f, 30.0f), random.range(2.0f, 30.0f)};
+    }
+    scene.runCreation();
+    CollisionWorld& w = scene.collision();
+    for (int q = 0; q < 2000; ++q) {
+        const float x = random.range(-20.0f, 660.0f), y = random.range(-20.0f, 180.0f);
+        const Aabb a{x, y, x + random.range(0.0f, 12.0f), y + random.range(0.0f, 12.0f)};
+        const float dy = random.range(-20.0f, 20.0f);
+        // Mostly the same columns; some pairs apart.
+        const float dx = q % 5 == 0 ? random.range(-20.0f, 20.0f) : 0.0f;
+        const Aabb b{a.left + dx, a.bottom + dy, a.right + dx, a.top + dy};
+        const LayerMask mask = layerBit(random.range(2, 5)) | (q % 3 == 0 ? layerBit(3) : 0u);
+        Collider *firstA = nullptr, *firstB = nullptr;
+        w.overlapAreas(a, b, mask, firstA, firstB);
+        ASSERT_EQ(firstA, w.overlapArea(a, mask)) << "query " << q;
+        ASSERT_EQ(firstB, w.overlapArea(b, mask)) << "query " << q;
+    }
 }
 
 TEST(CollisionGrid, ANewOutlineIsFoundWhereItNowLies) {
