@@ -38,13 +38,13 @@ Vec3 GameObject::chainPosition() const {
     return {p.x, p.y, worldDepth()};
 }
 
+Vec3 GameObject::chainLocal(Vec3 world) const {
+    Vec2 l = parent_->worldMatrix().inverse().apply({world.x, world.y});
+    return {l.x, l.y, world.z - parent_->worldDepth()};
+}
+
 void GameObject::setPosition(Vec3 p) {
-    if (!parent_) {
-        localPos_ = p;
-    } else {
-        Vec2 l = parent_->worldMatrix().inverse().apply({p.x, p.y});
-        localPos_ = {l.x, l.y, p.z - parent_->worldDepth()};
-    }
+    localPos_ = parent_ ? chainLocal(p) : p;
     transformChanged();
 }
 

@@ -134,6 +134,9 @@ private:
     void attach(std::unique_ptr<Component> component);
     void transformChanged();
     Vec3 chainPosition() const;
+    // The local position under the parent chain of a world position; out of line, so a move of an
+    // object without a parent saves no registers for it.
+    [[gnu::noinline]] Vec3 chainLocal(Vec3 world) const;
 };
 
 } // namespace ledge
