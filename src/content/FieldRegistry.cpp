@@ -242,6 +242,8 @@ std::string formatFloat(float value) {
     return buf;
 }
 
+std::string formatVec2(Vec2 value) { return formatFloat(value.x) + "," + formatFloat(value.y); }
+
 std::string formatLayerSet(LayerMask mask, const LayerNames& names) {
     std::string out;
     for (int layer = 0; layer < ledge::Layer::Count; ++layer) {
@@ -458,7 +460,7 @@ std::string describedText(const FieldRef& f) {
     case FieldType::Bool: return v.b ? "true" : "false";
     case FieldType::Int: return std::to_string(v.i);
     case FieldType::Float: return formatFloat(v.f);
-    case FieldType::Vec2: return formatFloat(v.v.x) + "," + formatFloat(v.v.y);
+    case FieldType::Vec2: return formatVec2(v.v);
     case FieldType::Color: return formatColor(v.color);
     case FieldType::String: return v.s;
     case FieldType::LayerSet: return formatLayerSet(v.mask, defaultLayerNames());

@@ -130,6 +130,7 @@ std::optional<FieldValue> readFieldText(const FieldDef& field, std::string_view 
 
 // Text forms used by the readers and by the project export.
 std::string formatFloat(float value);
+std::string formatVec2(Vec2 value); // "x,y"
 std::string formatLayerSet(LayerMask mask, const LayerNames& names);
 std::optional<LayerMask> parseLayerSet(std::string_view text, const LayerNames& names, std::string& error);
 std::optional<int> parseLayer(std::string_view text, const LayerNames& names, std::string& error);

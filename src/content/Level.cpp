@@ -1026,10 +1026,9 @@ void LevelBuilder::checkBoxes(const Pending& p) {
         const auto* box = dynamic_cast<const BoxCollider*>(e.component);
         if (!box) continue;
         const std::string prefix = e.as.empty() ? std::string() : e.as + ".";
-        const auto vec = [](Vec2 v) { return formatFloat(v.x) + "," + formatFloat(v.y); };
         if (!(box->size.x > 0.0f && box->size.y > 0.0f))
             error(propertyPlace(p.place, prefix + "size"),
-                  "a box needs a width and a height above 0 (got " + vec(box->size) + ")");
+                  "a box needs a width and a height above 0 (got " + formatVec2(box->size) + ")");
         else if (!withinWorld(box->size))
             error(propertyPlace(p.place, prefix + "size"), "the box is larger than the world (16777216 units)");
         if (!withinWorld(box->offset))
@@ -1044,7 +1043,6 @@ void LevelBuilder::checkPlayerBoxes(const Pending& p) {
     const BoxCollider* standing = player.myNormalCollider.get();
     const BoxCollider* ducking = player.myDuckingCollider.get();
     if (!standing) return;
-    const auto vec = [](Vec2 v) { return formatFloat(v.x) + "," + formatFloat(v.y); };
     const auto units = [](float d) { return formatFloat(std::fabs(d)) + (std::fabs(d) == 1.0f ? " unit" : " units"); };
     // Hanging, the player's position is its box's half height (plus one) below the corner; the
     // pull-up adds extraPosOnClimb. The box's bottom lands on the ledge when size.y - offset.y is
@@ -1054,10 +1052,10 @@ void LevelBuilder::checkPlayerBoxes(const Pending& p) {
     if (above != 0.0f) {
         const Vec2 fits{standing->offset.x, standing->size.y - rise};
         warn(p.place, "the ledge pull-up rises a fixed " + formatFloat(rise) + " units without looking: with the box " +
-                          vec(standing->size) + " at offset " + vec(standing->offset) + " it ends " + units(above) +
+                          formatVec2(standing->size) + " at offset " + formatVec2(standing->offset) + " it ends " + units(above) +
                           (above > 0.0f ? " above the ledge" : " inside the ledge") +
                           "; keep collider.size.y - collider.offset.y at " + formatFloat(rise) +
-                          " (collider.offset " + vec(fits) + " for this size)");
+                          " (collider.offset " + formatVec2(fits) + " for this size)");
     }
     if (!ducking || ducking == standing) return;
     const float standingBottom = standing->offset.y - standing->size.y * 0.5f;
@@ -1068,7 +1066,7 @@ void LevelBuilder::checkPlayerBoxes(const Pending& p) {
                           (duckingBottom > standingBottom ? " above" : " below") +
                           " the standing box's: the player " +
                           (duckingBottom > standingBottom ? "drops" : "sinks into the floor") +
-                          " each time it ducks (duckCollider.offset " + vec(fits) + " keeps them level)");
+                          " each time it ducks (duckCollider.offset " + formatVec2(fits) + " keeps them level)");
     }
 }
 

@@ -147,7 +147,7 @@ std::string objectTypesXml() {
     return xml + "</objecttypes>\n";
 }
 
-std::string vecText(Vec2 v) { return plainDecimal(formatFloat(v.x) + "," + formatFloat(v.y)); }
+std::string vecText(Vec2 v) { return plainDecimal(formatVec2(v)); }
 
 // What the class's template places, for the reference.
 std::string templateSentence(const TiledTemplate& t) {
