@@ -7,8 +7,7 @@
 // SERVED_FOLDER defaults to build/web; --plain serves the uncompressed files only.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { firstVisit, launchChromium, SLOW_4G } from './first-visit.mjs';
 import { serve } from './serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -26,39 +25,8 @@ const runs = Number(option('--runs') || 7);
 const plain = flag('--plain');
 const json = flag('--json');
 const webDir = path.resolve(args[0] || process.env.LEDGE_WEB_DIR || path.join(root, 'build/web'));
-// Chromium DevTools' "Slow 4G" preset.
-const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
-const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim() });
+const browser = await launchChromium();
 const server = await serve(webDir, { compressed: !plain });
-
-async function firstVisit(network) {
-  const context = await browser.newContext(PHONE);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-  if (network) await cdp.send('Network.emulateNetworkConditions', network);
-  let bytes = 0;
-  let requests = 0;
-  cdp.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; ++requests; });
-  await page.goto(server.url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null, null, { timeout: 60000, polling: 10 });
-  const result = await page.evaluate(() => {
-    const files = {};
-    const navigation = performance.getEntriesByType('navigation')[0];
-    files.page = [navigation.requestStart, navigation.responseEnd];
-    for (const entry of performance.getEntriesByType('resource')) {
-      const name = new URL(entry.name).pathname.slice(1);
-      if (!files[name]) files[name] = [entry.requestStart || entry.startTime, entry.responseEnd];
-    }
-    for (const name of Object.keys(files)) files[name] = files[name].map(Math.round);
-    return { firstFrame: Math.round(window.ledge.firstFrameAt), files };
-  });
-  await context.close();
-  return { ...result, bytes, requests };
-}
 
 function summary(results) {
   const times = results.map((r) => r.firstFrame).sort((a, b) => a - b);
@@ -68,7 +36,7 @@ function summary(results) {
 const report = { folder: webDir, served: plain ? 'plain' : 'compressed', runs };
 for (const [name, network] of [['local', null], ['slow4g', SLOW_4G]]) {
   const results = [];
-  for (let i = 0; i < runs; ++i) results.push(await firstVisit(network));
+  for (let i = 0; i < runs; ++i) results.push(await firstVisit(browser, server.url, network));
   report[name] = { ...summary(results), bytes: results[0].bytes, requests: results[0].requests, results };
 }
 await server.close();

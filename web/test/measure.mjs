@@ -7,8 +7,7 @@
 // --portrait also saves a picture of the page on a phone held upright (docs/web-portrait.png).
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { firstVisit, launchChromium, PHONE, SLOW_4G } from './first-visit.mjs';
 import { serve } from './serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -16,28 +15,7 @@ const args = process.argv.slice(2);
 const portraitAt = args.indexOf('--portrait');
 const portraitFile = portraitAt >= 0 ? args.splice(portraitAt, 2)[1] : null;
 const webDir = path.resolve(args[0] || process.env.LEDGE_WEB_DIR || path.join(root, 'build/web'));
-// Chromium DevTools' "Slow 4G" preset.
-const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
-const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim() });
-
-// A first visit: the first frame's time after navigation (ms) and the bytes that came over the network.
-async function firstVisit(server, network) {
-  const context = await browser.newContext(PHONE);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-  if (network) await cdp.send('Network.emulateNetworkConditions', network);
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
-  await page.goto(server.url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.ledge && window.ledge.firstFrameAt !== null, null, { timeout: 60000 });
-  const firstFrame = await page.evaluate(() => window.ledge.firstFrameAt);
-  await context.close();
-  return { firstFrame: Math.round(firstFrame), bytes };
-}
+const browser = await launchChromium();
 
 async function median(times, run) {
   const results = [];
@@ -51,8 +29,8 @@ for (const compressed of [true, false]) {
   const server = await serve(webDir, { compressed });
   const name = compressed ? 'compressed' : 'plain';
   report[name] = {
-    local: await median(5, () => firstVisit(server)),
-    slow4g: await median(3, () => firstVisit(server, SLOW_4G)),
+    local: await median(5, () => firstVisit(browser, server.url)),
+    slow4g: await median(3, () => firstVisit(browser, server.url, SLOW_4G)),
   };
   await server.close();
 }
