@@ -108,6 +108,9 @@ inline constexpr float kPlayerFeetToCenter = feetToCenter(kPlayerBoxSize, kPlaye
 // bottom of its standing box on `feet`, its picture on that bottom and its swing as tall as the
 // box (after a change of the box, so that the player keeps standing where it stood).
 Vec2 playerFeet(const GameObject& player);
+// How far above its feet the player's position is, from its own standing box (the default box's
+// kPlayerFeetToCenter when there is no player or no box of its own).
+float playerFeetToCenter(const GameObject* player);
 void standPlayerOnFeet(GameObject& player, Vec2 feet);
 
 } // namespace ledge::content

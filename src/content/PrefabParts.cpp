@@ -2,7 +2,6 @@
 
 #include "content/SpriteManifest.h"
 #include "platform/Animator.h"
-#include "player/Player.h"
 
 namespace ledge::content {
 
@@ -65,13 +64,6 @@ void expose(Built& built, Component& component) {
 
 void exposeBox(Built& built, BoxCollider& box, std::string as, bool ownShape) {
     built.exposed.push_back({box.typeName(), &box.gameObject(), &box, std::move(as), ownShape});
-}
-
-float playerFeetToCenter(const GameObject* player) {
-    const Player* p = player ? player->getComponent<Player>() : nullptr;
-    const BoxCollider* box = p ? p->myNormalCollider.get() : nullptr;
-    if (!box || &box->gameObject() != player) return kPlayerFeetToCenter;
-    return feetToCenter(box->size, box->offset);
 }
 
 void exposeObject(Built& built) { built.exposed.push_back({"GameObject", built.root, nullptr, {}, false}); }

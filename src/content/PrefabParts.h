@@ -33,8 +33,4 @@ void exposeBox(Built& built, BoxCollider& box, std::string as = "collider", bool
 // Appends the root object itself ("GameObject": layer, tag, isTemplate, active).
 void exposeObject(Built& built);
 
-// How far above its feet the player's position is, from the standing box of `player` (the
-// default box's kPlayerFeetToCenter when there is no player or no box of its own).
-float playerFeetToCenter(const GameObject* player);
-
 } // namespace ledge::content

@@ -1,6 +1,6 @@
-// The player: its two boxes (a map may set either: collider.size, duckCollider.offset, ...), body, health and a "Sprite" child that carries everything the
-// animation clips call (the animator calls the components of its own object): AnimatorEvents, the
-// melee hit box (its attack shape on a disabled child polygon) and the bow's projectile spawner
+// The player: its two boxes (a map may set either: collider.size, duckCollider.offset, ...), body,
+// health and a "Sprite" child that carries everything the animation clips call (the animator calls
+// the components of its own object): AnimatorEvents, the melee hit box (its attack shape on a disabled child polygon) and the bow's projectile spawner
 // (its muzzle on a child). The whole player is mirrored to face its Facing, so the hit box and the
 // muzzle sit on its right in local space.
 #include "content/PrefabBuilders.h"
@@ -35,26 +35,29 @@ void standOnBox(GameObject& player, GameObject& sprite, const BoxCollider& box, 
         if (PolygonCollider* outline = shape->getComponent<PolygonCollider>()) outline->setPath(0, swingOutline(box.size.y));
 }
 
-// The player's own standing box and its picture's holder, when both are there.
-BoxCollider* standingBox(const GameObject& o, GameObject*& sprite) {
+// The player's standing box when it is the player's own (a map may aim it elsewhere).
+BoxCollider* ownStandingBox(const GameObject& o) {
     const Player* player = o.getComponent<Player>();
     BoxCollider* box = player ? player->myNormalCollider.get() : nullptr;
-    sprite = player ? player->SpriteHolder.get() : nullptr;
-    return box && sprite && &box->gameObject() == &o ? box : nullptr;
+    return box && &box->gameObject() == &o ? box : nullptr;
 }
 
 } // namespace
 
+float playerFeetToCenter(const GameObject* player) {
+    const BoxCollider* box = player ? ownStandingBox(*player) : nullptr;
+    return box ? feetToCenter(box->size, box->offset) : kPlayerFeetToCenter;
+}
+
 Vec2 playerFeet(const GameObject& player) {
-    GameObject* sprite = nullptr;
     const Vec2 at = player.position().xy();
-    const BoxCollider* box = standingBox(player, sprite);
-    return {at.x, at.y - (box ? feetToCenter(box->size, box->offset) : kPlayerFeetToCenter)};
+    return {at.x, at.y - playerFeetToCenter(&player)};
 }
 
 void standPlayerOnFeet(GameObject& player, Vec2 feet) {
-    GameObject* sprite = nullptr;
-    if (const BoxCollider* box = standingBox(player, sprite)) standOnBox(player, *sprite, *box, feet);
+    const Player* p = player.getComponent<Player>();
+    GameObject* sprite = p ? p->SpriteHolder.get() : nullptr;
+    if (const BoxCollider* box = ownStandingBox(player); box && sprite) standOnBox(player, *sprite, *box, feet);
 }
 
 Built buildPlayer(PrefabContext& ctx, const Placement& at) {

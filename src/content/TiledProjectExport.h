@@ -45,9 +45,10 @@ struct TemplatePicture {
 
 // The Tiled template of one class (templates/<class>.tx). Dragged into a map, it places an object
 // that plays as the class drawn as a plain rectangle of its default box (a point for a class
-// without a box) on the same floor (a worm on thin ground aside: see kShown in the .cpp). A tile shows the class's picture unsquashed where the
-// game draws it: either as large as the sprite's frame, with collider.size and collider.offset
-// giving the default box back, or as large as the box when the picture outside it is blank.
+// without a box) on the same floor (a worm on thin ground aside: see kShown in the .cpp). A tile
+// shows the class's picture unsquashed where the game draws it: either as large as the sprite's
+// frame, with collider.size and collider.offset giving the default box back, or as large as the box
+// when the picture outside it is blank.
 struct TiledTemplate {
     enum class Shape { Tile, Rectangle, Point };
     std::string prefab;
