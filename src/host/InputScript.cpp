@@ -286,9 +286,22 @@ InputScript InputScript::fromFrames(std::span<const FrameInput> frames) {
     return script;
 }
 
+namespace {
+
+// Taps of one frame all act together, whatever their order, and the text form writes them on one
+// line in button order ahead of the frame's calls and sets; keeping them in that order lets two
+// scripts that play the same compare equal.
+bool playsAfter(const ScriptEvent& earlier, const ScriptEvent& e) {
+    if (earlier.frame != e.frame) return earlier.frame > e.frame;
+    if (e.kind != ScriptEvent::Kind::Tap) return false;
+    return earlier.kind != ScriptEvent::Kind::Tap || earlier.button > e.button;
+}
+
+} // namespace
+
 void InputScript::addEvent(ScriptEvent event) {
     auto at = events_.end();
-    while (at != events_.begin() && std::prev(at)->frame > event.frame) --at;
+    while (at != events_.begin() && playsAfter(*std::prev(at), event)) --at;
     events_.insert(at, std::move(event));
 }
 

@@ -144,7 +144,8 @@ class InputScript {
     // and std::length_error when the script would exceed kMaxScriptFrames.
     void append(const FrameInput& input, std::int64_t frames = 1);
 
-    // Adds an event; events are kept in the order of their frames (equal frames: as added).
+    // Adds an event; events are kept in the order of their frames. Within a frame the taps come
+    // first, in button order, then the calls and sets as added.
     void addEvent(ScriptEvent event);
     const std::vector<ScriptEvent>& events() const { return events_; }
 

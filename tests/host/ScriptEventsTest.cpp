@@ -52,6 +52,16 @@ TEST(ScriptEvents, TapsCallsAndSetsStandAtTheirFrames) {
     }
 }
 
+TEST(ScriptEvents, AFramesTapsActTogetherSoTheirOrderIsNotKept) {
+    // Taps write back on one line in button order, ahead of the frame's calls; scripts that play
+    // the same must read back equal however they were written.
+    const InputScript a = parseInputScript("call x.F()\n@0 tap:shoot tap:jump\ncall y.G()\n", "a.txt");
+    const InputScript b = parseInputScript("@0 tap:jump tap:shoot\ncall x.F()\ncall y.G()\n", "b.txt");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(writeInputScript(a), "call x.F()\ncall y.G()\n1 tap:jump tap:shoot\n");
+    EXPECT_EQ(parseInputScript(writeInputScript(a), "again"), a);
+}
+
 TEST(ScriptEvents, MalformedEventLinesNameTheirLine) {
     struct Case {
         const char* text;
