@@ -61,6 +61,70 @@ bool allDigits(std::string_view word) {
     return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// In call and set lines a comment starts at a '#' that begins a word and is followed by a blank
+// or the end, so "#21" and "#ff8040c0" are words. From `from` on; npos when there is none.
+std::size_t commentStart(std::string_view text, std::size_t from = 0) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const bool startsWord = i == 0 || blank(text[i - 1]);
+        const bool endsWord = i + 1 == text.size() || blank(text[i + 1]);
+        if (text[i] == '#' && startsWord && endsWord) return i;
+    }
+    return std::string_view::npos;
+}
+
+// The escapes of a quoted set value, both ways: \" \\ \n \r \t, and \xNN for other control bytes.
+char escapeLetter(char c) {
+    switch (c) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    default: return 0;
+    }
+}
+
+std::optional<char> unescaped(char letter) {
+    for (const char c : {'"', '\\', '\n', '\r', '\t'})
+        if (escapeLetter(c) == letter) return c;
+    return std::nullopt;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A set value reads back as written unless it is empty, starts or ends with a blank, starts with
+// a quote, holds a control byte or holds what would start a comment; such values are quoted.
+bool readsBackUnquoted(std::string_view value) {
+    if (value.empty() || blank(value.front()) || blank(value.back()) || value.front() == '"') return false;
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return commentStart(value) == std::string_view::npos;
+}
+
+std::string quotedValue(std::string_view value) {
+    std::string out = "\"";
+    for (const char c : value) {
+        if (const char letter = escapeLetter(c)) {
+            out += '\\';
+            out += letter;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 // Parses a script line by line, as pieces of text arrive, keeping the name and line number for
 // errors and the mark line whose hold is still open (it lasts until the next line says how long).
 class ScriptParser {
@@ -169,15 +233,8 @@ class ScriptParser {
         if (first != "call" && first != "set") return false;
         for (const char c : text)
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') fail("a control character in a '" + first + "' line");
-        // A comment starts at a '#' that begins a word and is followed by a blank or the end.
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool startsWord = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t';
-            const bool endsWord = i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t';
-            if (text[i] == '#' && startsWord && endsWord) {
-                text = text.substr(0, i);
-                break;
-            }
-        }
+        const std::string_view whole = text; // a quoted value may hold what looks like a comment
+        text = text.substr(0, commentStart(text));
         // The words with where each starts, so the value can be the rest of the line as written.
         std::vector<std::size_t> at;
         for (std::size_t i = 0; i < text.size(); ++i)
@@ -204,10 +261,38 @@ class ScriptParser {
             e.kind = ScriptEvent::Kind::Set;
             e.text = std::string(wordAt(1));
             e.property = std::string(wordAt(2));
-            e.value = restFrom(3);
+            e.value = text[at[3]] == '"' ? readQuoted(whole, at[3]) : restFrom(3);
         }
         addEvent(std::move(e));
         return true;
+    }
+
+    // A set value in double quotes, from its opening quote in the line as written; only blanks or
+    // a comment may follow the closing quote.
+    std::string readQuoted(std::string_view line, std::size_t open) const {
+        std::string value;
+        std::size_t i = open + 1;
+        for (; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] != '\\') {
+                value += line[i];
+                continue;
+            }
+            const char letter = i + 1 < line.size() ? line[i + 1] : '\0';
+            if (const std::optional<char> c = unescaped(letter)) {
+                value += *c;
+                ++i;
+            } else if (letter == 'x' && i + 3 < line.size() && hexDigit(line[i + 2]) >= 0 && hexDigit(line[i + 3]) >= 0) {
+                value += static_cast<char>(hexDigit(line[i + 2]) * 16 + hexDigit(line[i + 3]));
+                i += 3;
+            } else {
+                fail("unknown escape " + quoted(line.substr(i, 2)) + " in a quoted value (\\\" \\\\ \\n \\r \\t \\xNN)");
+            }
+        }
+        if (i == line.size()) fail("the quoted value has no closing quote");
+        const std::size_t after = line.find_first_not_of(" \t", i + 1);
+        if (after != std::string_view::npos && commentStart(line, after) != after)
+            fail("text after the quoted value: " + quoted(line.substr(after)));
+        return value;
     }
 
     // Ends the open mark's hold after `frames` frames (at least one).
@@ -379,7 +464,8 @@ void writeSpanLine(std::string& text, std::int64_t frames, const FrameInput& hel
 
 void writeEventLine(std::string& text, const ScriptEvent& e) {
     if (e.kind == ScriptEvent::Kind::Call) text += "call " + e.text + "\n";
-    else if (e.kind == ScriptEvent::Kind::Set) text += "set " + e.text + " " + e.property + " " + e.value + "\n";
+    else if (e.kind == ScriptEvent::Kind::Set)
+        text += "set " + e.text + " " + e.property + " " + (readsBackUnquoted(e.value) ? e.value : quotedValue(e.value)) + "\n";
 }
 
 } // namespace

@@ -62,6 +62,39 @@ TEST(ScriptEvents, AFramesTapsActTogetherSoTheirOrderIsNotKept) {
     EXPECT_EQ(parseInputScript(writeInputScript(a), "again"), a);
 }
 
+// A recording writes whatever the tuning panel set, an empty layer set or a text with a '#' in it
+// too; values that would not read back as written are quoted.
+TEST(ScriptEvents, EverySetValueReadsBackAsRecorded) {
+    const std::string values[] = {"", "152.5", "#ff8040c0", "a # b", "#", "  padded ", "\"quoted\"", "back\\slash",
+                                  "tab\there", "two\nlines", std::string("nul\0byte", 8)};
+    InputScript recorded;
+    recorded.append(FrameInput{}, 3);
+    for (const std::string& v : values) {
+        ScriptEvent set;
+        set.kind = ScriptEvent::Kind::Set;
+        set.frame = 1;
+        set.text = "#16";
+        set.property = "text";
+        set.value = v;
+        recorded.addEvent(set);
+    }
+    const std::string text = writeInputScript(recorded);
+    EXPECT_NE(text.find("set #16 text 152.5\nset #16 text #ff8040c0\nset #16 text \"a # b\"\n"), std::string::npos)
+        << "quotes only where needed: " << text;
+    EXPECT_EQ(parseInputScript(text, "again"), recorded) << text;
+
+    const InputScript written = parseInputScript("set a b \"x \\\" # y\"   # a comment\n"
+                                                 "set a b \"\\x41\\t\"\n"
+                                                 "set a b \"\"\n"
+                                                 "set a b plain \"words\" # a comment\n1\n",
+                                                 "s.txt");
+    ASSERT_EQ(written.events().size(), 4u);
+    EXPECT_EQ(written.events()[0].value, "x \" # y");
+    EXPECT_EQ(written.events()[1].value, "A\t");
+    EXPECT_EQ(written.events()[2].value, "");
+    EXPECT_EQ(written.events()[3].value, "plain \"words\"") << "quotes inside a value stay";
+}
+
 TEST(ScriptEvents, MalformedEventLinesNameTheirLine) {
     struct Case {
         const char* text;
@@ -72,6 +105,9 @@ TEST(ScriptEvents, MalformedEventLinesNameTheirLine) {
         {"1\nset #1 JumpSpeed\n", "s.txt:2: 'set' needs an object, a property and a value"},
         {"1 tap:jmup\n", "s.txt:1: unknown word 'tap:jmup'"},
         {"1 jump tap:jump\n", "s.txt:1: 'tap:jump' is given twice"},
+        {"set a b \"open\n1\n", "s.txt:1: the quoted value has no closing quote"},
+        {"set a b \"x\" y\n1\n", "s.txt:1: text after the quoted value: 'y'"},
+        {"set a b \"\\q\"\n1\n", "s.txt:1: unknown escape '\\q' in a quoted value"},
     };
     for (const Case& c : cases) {
         try {
