@@ -100,18 +100,22 @@ int hexDigit(char c) {
 }
 
 // A set value reads back as written unless it is empty, starts or ends with a blank, starts with
-// a quote, holds a control byte or holds what would start a comment; such values are quoted.
+// a quote, holds a control byte other than a tab or holds what would start a comment; such values
+// are quoted.
 bool readsBackUnquoted(std::string_view value) {
     if (value.empty() || blank(value.front()) || blank(value.back()) || value.front() == '"') return false;
     for (const char c : value)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
     return commentStart(value) == std::string_view::npos;
 }
 
+// Tabs stay as they are, so a line read from a script is never written longer than it was.
 std::string quotedValue(std::string_view value) {
     std::string out = "\"";
     for (const char c : value) {
-        if (const char letter = escapeLetter(c)) {
+        if (c == '\t') {
+            out += c;
+        } else if (const char letter = escapeLetter(c)) {
             out += '\\';
             out += letter;
         } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -494,8 +498,19 @@ std::string writeInputScript(const InputScript& script) {
 }
 
 void saveInputScript(const InputScript& script, const std::filesystem::path& path) {
+    const std::string text = writeInputScript(script);
+    // A file that could not be read back is refused here rather than written.
+    int number = 1;
+    for (std::size_t at = 0; at < text.size(); ++number) {
+        const std::size_t end = text.find('\n', at);
+        if (end - at > kMaxScriptLineLength)
+            throw InputScriptError(path.string(), number,
+                                   "the line would be longer than " + std::to_string(kMaxScriptLineLength) +
+                                       " characters, the most a script may have (a long set value?)");
+        at = end + 1;
+    }
     try {
-        files::writeFileAtomically(path, writeInputScript(script));
+        files::writeFileAtomically(path, text);
     } catch (const files::FileError& e) {
         throw InputScriptError(e.what(), 0, "");
     }

@@ -174,7 +174,8 @@ InputScript loadInputScript(const std::filesystem::path& path);
 std::string writeInputScript(const InputScript& script);
 
 // Writes writeInputScript(script) to a file, atomically (files/AtomicFile.h); throws
-// InputScriptError naming the file and saying why on failure.
+// InputScriptError naming the file and saying why on failure, and writes nothing when a line would
+// be too long to read back.
 void saveInputScript(const InputScript& script, const std::filesystem::path& path);
 
 } // namespace ledge::host

@@ -276,6 +276,23 @@ TEST(InputScriptTest, FilesSaveAndLoadWithErrorsThatSayWhy) {
                   (dir / "no-folder" / "run.txt").string() + ": cannot write: the folder " +
                       (dir / "no-folder").string() + " does not exist");
     }
+
+    // A recorded edit too long to read back is refused, and the file it would replace stays.
+    InputScript tooLong = script;
+    ScriptEvent set;
+    set.kind = ScriptEvent::Kind::Set;
+    set.text = "#3";
+    set.property = "text";
+    set.value = std::string(kMaxScriptLineLength, 'x');
+    tooLong.addEvent(set);
+    try {
+        saveInputScript(tooLong, dir / "run.txt");
+        FAIL() << "expected an error";
+    } catch (const InputScriptError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind((dir / "run.txt").string() + ":1: the line would be longer than 1024", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(loadInputScript(dir / "run.txt"), script);
     std::filesystem::remove_all(dir);
 }
 
