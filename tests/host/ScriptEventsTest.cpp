@@ -62,7 +62,7 @@ TEST(ScriptEvents, AFramesTapsActTogetherSoTheirOrderIsNotKept) {
     EXPECT_EQ(parseInputScript(writeInputScript(a), "again"), a);
 }
 
-// A recording writes whatever the tuning panel set, an empty layer set or a text with a '#' in it
+// A recording writes whatever the tuning panel set, an emptied event list or a text with a # in it
 // too; values that would not read back as written are quoted.
 TEST(ScriptEvents, EverySetValueReadsBackAsRecorded) {
     const std::string values[] = {"", "152.5", "#ff8040c0", "a # b", "#", "  padded ", "\"quoted\"", "back\\slash",
