@@ -289,7 +289,10 @@ std::optional<FieldValue> readFieldText(const FieldDef& f, std::string_view text
                                         std::string& error) {
     FieldValue v;
     const std::string got = inQuotes(text);
-    if (trim(text).empty() && f.type != FieldType::String && f.type != FieldType::Events) {
+    // Blank says nothing, except where it is a value: an empty text or event list, and the empty
+    // layer set (what Tiled writes for a flags property with no flag ticked).
+    const bool blankIsValue = f.type == FieldType::String || f.type == FieldType::Events || f.type == FieldType::LayerSet;
+    if (trim(text).empty() && !blankIsValue) {
         v.unset = true;
         return v;
     }

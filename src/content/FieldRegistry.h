@@ -11,8 +11,9 @@
 //   Enum a value name ("Right") · Object / Component a map object's name ("none" clears it) ·
 //   Events the event list syntax of EventBinding.h ("" is the empty list).
 // A value that says nothing leaves the prefab's own value in place: an object property holding 0
-// (Tiled's "no object") and an empty text for any type but String and Events. Tiled writes such
-// values for untouched fields when it exports with every property resolved.
+// (Tiled's "no object") and an empty text for any type but String, Events and LayerSet (a flags
+// property with no flag ticked is ""). Tiled writes such values for untouched fields when it
+// exports with every property resolved.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -121,6 +121,21 @@ TEST_F(TuningTest, SavingWritesOnlyWhatChangedAndTheMapLoadsWithIt) {
     EXPECT_NE(t.filesToSave(false)[0].text.find("value=\"135\""), std::string::npos);
 }
 
+// Ticking off every layer of a layer set is the empty set, in the panel, in the saved map and in a
+// recording, not "nothing said" (which would bring the default back on reload).
+TEST_F(TuningTest, AnEmptyLayerSetIsAValueThatSavesAndLoads) {
+    Tuning t(level);
+    t.select(1);
+    ASSERT_EQ(t.edit(field(t, "ladder_layer"), "", 5), "");
+    EXPECT_EQ(hero().ladder_layer, 0u);
+    ASSERT_EQ(t.recorded().size(), 1u);
+    EXPECT_EQ(t.recorded()[0].value, "");
+    const std::vector<SavedFile> files = t.filesToSave(false);
+    ASSERT_EQ(files.size(), 1u);
+    test::writeFile(map, files[0].text);
+    EXPECT_EQ(content::loadLevelFile(map).player->getComponent<Player>()->ladder_layer, 0u) << files[0].text;
+}
+
 TEST_F(TuningTest, ATemplateValueIsAnOverrideUnlessSavedToTheTemplate) {
     Tuning t(level);
     ASSERT_TRUE(t.select(2));

@@ -65,8 +65,10 @@ TEST(FieldValues, TextForms) {
     EXPECT_EQ(c.r, 1.0f);
     EXPECT_EQ(c.a, 128.0f / 255.0f);
     EXPECT_EQ(content::readFieldText(fieldOf(FieldType::Enum, "Facings"), "Left", ctx, error)->i, -1);
-    // Nothing said: the field keeps its value; for event lists and strings "" is a value.
+    // Nothing said: the field keeps its value; for event lists, strings and layer sets "" is a value.
     EXPECT_TRUE(content::readFieldText(fieldOf(FieldType::Float), "", ctx, error)->unset);
+    EXPECT_EQ(content::readFieldText(fieldOf(FieldType::LayerSet), "", ctx, error)->mask, 0u);
+    EXPECT_FALSE(content::readFieldText(fieldOf(FieldType::LayerSet), " ", ctx, error)->unset);
     EXPECT_TRUE(content::readFieldText(fieldOf(FieldType::Object), "", ctx, error)->unset);
     EXPECT_FALSE(content::readFieldText(fieldOf(FieldType::String), "", ctx, error)->unset);
     EXPECT_FALSE(content::readFieldText(fieldOf(FieldType::Object), "none", ctx, error)->unset);
