@@ -1057,6 +1057,17 @@ void LevelBuilder::checkPlayerBoxes(const Pending& p) {
                           "; keep collider.size.y - collider.offset.y at " + formatFloat(rise) +
                           " (collider.offset " + formatVec2(fits) + " for this size)");
     }
+    // The grab looks for the wall with a 2-unit probe half a tile ahead of the player's centre; a
+    // box that reaches further toward the wall (the offset's x turns with the facing) keeps the
+    // probe short of it.
+    const float reach = standing->offset.x + standing->size.x * 0.5f;
+    const float probe = GameManager::tileSizeOr16(player.scene()).x * 0.5f + 1.0f;
+    if (reach > probe) {
+        warn(p.place, "the player never grabs a ledge: its box reaches " + units(reach) +
+                          " from its centre toward a wall, and the grab looks for the wall at most " + units(probe) +
+                          " away (half a tile and one); keep collider.offset.x + collider.size.x / 2 at most " +
+                          formatFloat(probe));
+    }
     if (!ducking || ducking == standing) return;
     const float standingBottom = standing->offset.y - standing->size.y * 0.5f;
     const float duckingBottom = ducking->offset.y - ducking->size.y * 0.5f;

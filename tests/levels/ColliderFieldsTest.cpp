@@ -136,6 +136,49 @@ TEST(ColliderFields, TheCheckWarnsExactlyWhenThePullUpMissesTheLedgeTop) {
     }
 }
 
+// The player pressed against a block's face with its box's bottom 2 units below the top, falling
+// and holding toward the block: it hangs on the corner unless its box reaches too far toward the
+// wall. The offset's x turns with the facing, so it counts toward the wall on either side.
+TEST(ColliderFields, TheCheckWarnsExactlyWhenTheBoxIsTooWideToGrabALedge) {
+    const std::vector<std::string> blockOnTheLeft = {
+        "........", "........", "....P...", "####....", "####....", "........", "........", "########",
+    };
+    struct Case {
+        const char* size;
+        const char* offset;
+        int toward; // +1: the block on the right (kLedge), -1: on the left
+        bool grabs;
+    };
+    const Case cases[] = {
+        {"8,14", "0,-2", 1, true},   {"18,14", "0,-2", 1, true},  {"19,14", "0,-2", 1, false},
+        {"16,14", "1,-2", 1, true},  {"16,14", "2,-2", 1, false}, {"16,14", "-3,-2", 1, true},
+        {"8,14", "5,-2", 1, true},   {"8,14", "6,-2", 1, false},  {"16,14", "1,-2", -1, true},
+        {"16,14", "2,-2", -1, false}, {"16,14", "-3,-2", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " at " + c.offset + (c.toward > 0 ? " right" : " left"));
+        const AsciiObject hero{'P', "Player", '.', {}, vec("collider.size", c.size) + vec("collider.offset", c.offset)};
+        content::Level l = loadAsciiMap(c.toward > 0 ? kLedge : blockOnTheLeft, {hero});
+        EXPECT_EQ(anyWarning(l, "never grabs a ledge"), !c.grabs) << testing::PrintToString(l.warnings);
+        Player& p = *l.player->getComponent<Player>();
+        const BoxCollider& box = *p.myNormalCollider;
+        p.Facing = c.toward > 0 ? Facings::Right : Facings::Left;
+        const float face = 64.0f;
+        const float x = face - static_cast<float>(c.toward) * (box.size.x * 0.5f + box.offset.x);
+        const float bottom = p.gameObject().position().y + box.offset.y - box.size.y * 0.5f;
+        p.gameObject().setPosition(Vec2{x, p.gameObject().position().y + kLedgeTop - 2.0f - bottom});
+        const host::InputScript hold = host::parseInputScript(c.toward > 0 ? "60 right\n" : "60 left\n", "hang");
+        host::Session hang(*l.scene, hold);
+        for (int i = 0; i < 60 && !p.isIn(Player::States::LedgeGrab); ++i) hang.step();
+        EXPECT_EQ(p.isIn(Player::States::LedgeGrab), c.grabs);
+    }
+    const AsciiObject wide{'P', "Player", '.', {}, vec("collider.size", "24,14")};
+    EXPECT_TRUE(anyWarning(loadAsciiMap(kLedge, {wide}),
+                           "the player never grabs a ledge: its box reaches 12 units from its centre toward a wall, and "
+                           "the grab looks for the wall at most 9 units away (half a tile and one); keep "
+                           "collider.offset.x + collider.size.x / 2 at most 9"));
+}
+
 // Every other kind with a box: collider.size and collider.offset reach that box and leave the
 // picture where the drawing puts it.
 TEST(ColliderFields, EveryKindsBoxIsAMapFieldAndThePictureStays) {
