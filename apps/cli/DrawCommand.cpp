@@ -3,7 +3,6 @@
 #include "CliError.h"
 #include "Command.h"
 #include "LevelArgument.h"
-#include "OutputFiles.h"
 
 #include "content/TiledFiles.h"
 #include "host/InputScript.h"
@@ -12,6 +11,7 @@
 #include "render/Png.h"
 #include "render/RenderError.h"
 #include "render/SceneRenderer.h"
+#include "files/OutputFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +20,8 @@
 #include <string>
 
 namespace ledge::cli {
+
+using files::OutputFiles;
 namespace {
 
 struct DrawOptions {

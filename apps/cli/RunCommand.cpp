@@ -3,20 +3,20 @@
 // run, a PNG of one frame. Ends with a one-screen summary on stdout.
 //
 // Order of work, so that bad input fails fast and nothing is written on failure: check the output
-// paths (see OutputFiles.h), read the script, load the level, check the outputs against every file
+// paths (see files/OutputFiles.h), read the script, load the level, check the outputs against every file
 // it reads, create the outputs under temporary names, run, then rename the outputs into place. A
 // write that fails during the run ends it at once with the reason.
 #include "CliError.h"
 #include "Command.h"
 #include "LevelArgument.h"
 #include "MenuPicture.h"
-#include "OutputFiles.h"
 #include "Progress.h"
 #include "WholeNumber.h"
 
 #include "content/FieldRegistry.h"
 #include "content/TiledFiles.h"
 #include "files/AtomicFile.h"
+#include "files/OutputFiles.h"
 #include "host/InputScript.h"
 #include "host/ScriptActions.h"
 #include "host/Session.h"
@@ -43,6 +43,9 @@
 #include <string>
 
 namespace ledge::cli {
+
+using files::isStdout;
+using files::OutputFiles;
 namespace {
 
 // Frames played when neither --frames nor a script says how many: ten seconds.

@@ -7,7 +7,6 @@
 #include "CliError.h"
 #include "Command.h"
 #include "LevelArgument.h"
-#include "OutputFiles.h"
 #include "Progress.h"
 #include "WholeNumber.h"
 
@@ -15,6 +14,7 @@
 #include "host/InputScript.h"
 #include "host/Soak.h"
 #include "platform/Scene.h"
+#include "files/OutputFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -70,6 +70,8 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); 
 void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
 
 namespace ledge::cli {
+
+using files::OutputFiles;
 namespace {
 
 // The soak found a fault in the game (not in its inputs).

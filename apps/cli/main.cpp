@@ -3,6 +3,7 @@
 #include "CliError.h"
 #include "Command.h"
 #include "files/AtomicFile.h"
+#include "files/OutputFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
         const std::string name = "ledge " + command.app->get_name();
         try {
             return command.run();
+        } catch (const ledge::files::OutputError& e) {
+            if (e.usage()) return usageError(name, e.what());
+            std::cerr << name << ": " << e.what() << "\n";
+            return ledge::cli::kExitFailure;
         } catch (const ledge::cli::CliError& e) {
             if (e.status() == ledge::cli::kExitUsage) return usageError(name, e.what());
             std::cerr << name << ": " << e.what() << "\n";

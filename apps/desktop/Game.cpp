@@ -36,8 +36,8 @@ ConsoleHostPage& consoleHostPage() {
 
 } // namespace
 
-Game::Game(const PlayOptions& options, Window& window)
-    : options_(options), window_(window), controls_(input_), audio_(!options.frames.has_value()), menus_(content::builtinLevels(), {}, true),
+Game::Game(const PlayOptions& options, Window& window, files::OutputFiles outputs)
+    : options_(options), outputs_(std::move(outputs)), window_(window), controls_(input_), audio_(!options.frames.has_value()), menus_(content::builtinLevels(), {}, true),
       frame_(render::kViewWidth, render::kViewHeight, render::kBlack), debug_(options.debug) {
     controls_.openControllers();
     if (!options_.input.empty()) {
@@ -59,6 +59,7 @@ Game::Game(const PlayOptions& options, Window& window)
         error_ = e.what();
         std::cerr << "ledge-play: " << error_ << "\n";
     }
+    outputs_.recheck(); // before anything is played: an output on the map would replace it
     if (options_.tune) toggleTuning();
 }
 
@@ -85,6 +86,9 @@ bool Game::load(const LevelSource& source) {
         else tuning_.emplace(level_->level());
         source_ = source;
         watchReferences(source_, level_->level());
+        outputs_.addInput(source_.file);
+        for (const std::filesystem::path& file : source_.watched) outputs_.addInput(file);
+        if (const std::optional<LevelSource> next = nextLevelSource(source_, level_->level())) outputs_.addInput(next->file);
         seen_ = fileStamps(source_);
         error_.clear();
         doorsSeen_ = 0;
@@ -149,6 +153,15 @@ void Game::waitForNextFrame() {
 
 int Game::finish() {
     int status = error_.empty() ? 0 : 1;
+    // A level reached later (a door, a reload) may have brought the outputs' files in as inputs.
+    try {
+        outputs_.recheck();
+    } catch (const files::OutputError& e) {
+        std::cerr << "ledge-play: " << e.what() << " (nothing written)\n";
+        options_.screenshot.clear();
+        options_.record.clear();
+        status = 1;
+    }
     try {
         if (!options_.screenshot.empty()) {
             // With the panel open the picture is the whole window, panel and all.

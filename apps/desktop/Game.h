@@ -16,6 +16,7 @@
 #include "SdlControls.h"
 #include "TuningPanel.h"
 #include "Window.h"
+#include "files/OutputFiles.h"
 #include "host/FixedStepClock.h"
 #include "host/InputCursor.h"
 #include "host/InputRecorder.h"
@@ -38,7 +39,10 @@ namespace ledge::play {
 
 class Game {
   public:
-    Game(const PlayOptions& options, Window& window);
+    // `outputs` holds --record and --screenshot, claimed against the command line's inputs; the
+    // files of every level played are added to its inputs. Throws files::OutputError when an
+    // output is a file of the first level.
+    Game(const PlayOptions& options, Window& window, files::OutputFiles outputs);
     // Runs until the window closes (or the requested frames are done); returns the exit status:
     // non-zero when a level error is still shown or an output file cannot be written.
     int run();
@@ -69,6 +73,7 @@ class Game {
     std::optional<std::size_t> listIndex(const LevelSource& source) const;
 
     PlayOptions options_;
+    files::OutputFiles outputs_; // --record and --screenshot, never a file of a level played
     Window& window_;
     host::LiveInput input_;
     SdlControls controls_;

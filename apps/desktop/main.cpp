@@ -3,12 +3,15 @@
 #include "Game.h"
 #include "PlayOptions.h"
 #include "Window.h"
+#include "files/OutputFiles.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <utility>
 
 int main(int argc, char** argv) {
     ledge::play::PlayOptions options;
@@ -31,6 +34,19 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen");
     app.add_flag("--tune", options.tune, "Start with the tuning panel open (Tab or F2 shows and hides it)");
     CLI11_PARSE(app, argc, argv);
+    // Outputs must not land on the files named on the command line, nor on each other; the level's
+    // own files join the inputs once it is loaded.
+    ledge::files::OutputFiles outputs;
+    std::error_code missing;
+    if (!options.level.empty() && std::filesystem::exists(options.level, missing)) outputs.addInput(options.level);
+    outputs.addInput(options.input);
+    try {
+        if (app.count("--record")) outputs.claim("--record", options.record);
+        if (app.count("--screenshot")) outputs.claim("--screenshot", options.screenshot);
+    } catch (const ledge::files::OutputError& e) {
+        std::cerr << "ledge-play: " << e.what() << "\n";
+        return e.usage() ? 2 : 1;
+    }
     // Messages go out as they happen, also when stdout is a file or a pipe (tests watch it).
     std::cout.setf(std::ios::unitbuf);
 
@@ -42,7 +58,7 @@ int main(int argc, char** argv) {
     try {
         ledge::play::Window window("ledge", options.scale);
         if (options.fullscreen) window.toggleFullscreen();
-        ledge::play::Game game(options, window);
+        ledge::play::Game game(options, window, std::move(outputs));
         status = game.run();
     } catch (const std::exception& e) {
         std::cerr << "ledge-play: " << e.what() << "\n";

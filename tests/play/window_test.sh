@@ -4,6 +4,7 @@
 #   window_test.sh bad-level      LEDGE_PLAY
 #   window_test.sh reload         LEDGE_PLAY LEVEL
 #   window_test.sh doors          LEDGE_PLAY SCRIPT FRAMES
+#   window_test.sh outputs        LEDGE_PLAY LEVEL
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
 
@@ -107,6 +108,34 @@ doors)
   grep -q "Next Level" "$work/out.log" || { echo "the door was not reached"; cat "$work/out.log"; exit 1; }
   grep -q "^playing second" "$work/out.log" || { echo "the next level was not loaded"; cat "$work/out.log"; exit 1; }
   echo "the door leads to the next level"
+  ;;
+outputs)
+  play=$1 level=$2
+  # --record and --screenshot never land on a file the session reads: the map, its tileset's
+  # picture, the map its door leads to, the input script, or each other. Refused before anything
+  # is played; the files stay as they were.
+  cp -r "$(dirname "$level")/." "$work/"
+  map="$work/$(basename "$level")"
+  printf '3 right\n' >"$work/in.txt"
+  cp -r "$work" "$work.before"
+  trap 'rm -rf "$work" "$work.before"' EXIT
+  refused() {
+    local want=$1 says=$2
+    shift 2
+    status=0
+    SDL_VIDEODRIVER=dummy "$play" "$@" >/dev/null 2>"$work/err.log" || status=$?
+    [ "$status" -eq "$want" ] || { echo "ledge-play $*: status $status, expected $want"; cat "$work/err.log"; exit 1; }
+    grep -q -- "$says" "$work/err.log" || { echo "ledge-play $*: the message does not say '$says':"; cat "$work/err.log"; exit 1; }
+  }
+  refused 1 "--record $map: is an input of this command" "$map" --frames 3 --record "$map"
+  refused 1 "--screenshot $work/tiles.png: is an input of this command" "$map" --frames 3 --screenshot "$work/tiles.png"
+  refused 1 "--record $work/second.tmx: is an input of this command" "$map" --frames 3 --record "$work/second.tmx"
+  refused 1 "--record $work/in.txt: is an input of this command" "$map" --input "$work/in.txt" --record "$work/in.txt"
+  refused 1 "--screenshot $work/out: is also the file of --record" "$map" --frames 3 --record "$work/out" --screenshot "$work/out"
+  refused 2 "--record: needs a file name" "$map" --frames 3 --record ""
+  rm -f "$work/err.log"
+  diff -r "$work.before" "$work" || { echo "a refused output changed the level's files"; exit 1; }
+  echo "outputs never replace the session's inputs"
   ;;
 *)
   echo "unknown mode $mode" >&2
