@@ -1,6 +1,7 @@
 // `ledge export-tiled-project DIR`: writes a Tiled project that knows every prefab and its fields,
 // and a template per class with the class's picture (drawn here: the content library has no
-// renderer). Each file is written atomically and never through a symbolic link (files/AtomicFile.h).
+// renderer). Each file is written atomically and never through a symbolic link (files/AtomicFile.h),
+// and a file changed since the last export is not replaced unless --overwrite says so.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -31,8 +32,12 @@ Command addExportTiledProjectCommand(CLI::App& parent) {
         "every tuning field with its default, a .tiled-session that opens it, a reference of the fields, and "
         "templates/ with a Tiled template per class showing its picture) into DIR.");
     auto folder = std::make_shared<std::string>();
+    auto overwrite = std::make_shared<bool>(false);
     app->add_option("DIR", *folder, "folder to write into (created if missing)")->required();
-    return {app, [folder] {
+    app->add_flag("--overwrite", *overwrite,
+                  "replace files changed since the last export too (in Tiled or by hand); without it such files "
+                  "are kept and nothing is written");
+    return {app, [folder, overwrite] {
                 if (folder->empty()) throw CliError("DIR: needs a folder name (got an empty one)", kExitUsage);
                 std::error_code ec;
                 const std::filesystem::file_status status = std::filesystem::status(*folder, ec);
@@ -40,7 +45,7 @@ Command addExportTiledProjectCommand(CLI::App& parent) {
                     throw CliError(*folder + ": is not a folder");
                 std::filesystem::create_directories(*folder, ec);
                 if (ec) throw CliError(*folder + ": cannot create the folder: " + ec.message());
-                for (const auto& written : content::exportTiledProject(*folder, templatePicture))
+                for (const auto& written : content::exportTiledProject(*folder, templatePicture, *overwrite))
                     std::cout << written.string() << "\n";
                 return 0;
             }};

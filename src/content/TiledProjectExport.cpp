@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "content/AnimationData.h"
+#include "content/ExportRecord.h"
 #include "content/FieldRegistry.h"
 #include "content/Prefab.h"
 #include "content/PrefabFields.h"
@@ -431,27 +432,66 @@ TiledProjectFiles tiledProjectFiles() {
     return files;
 }
 
+namespace {
+
+constexpr const char* kSessionFile = "ledge.tiled-session";
+constexpr std::size_t kLargestExportedFile = 16 << 20;
+
+// One file of the export: its name in the folder, its bytes, and the file being written.
+struct ExportedFile {
+    std::string name; // "ledge.tiled-project", "templates/WormEnemy.tx"
+    std::string bytes;
+    std::unique_ptr<files::AtomicFile> file;
+    bool keep = false; // the file there stays as it is
+};
+
+// The files the export would replace that hold something else than what it last wrote there.
+std::vector<std::string> changedSinceExport(const std::filesystem::path& folder, std::vector<ExportedFile>& out) {
+    const ExportRecord record = ExportRecord::read(folder);
+    std::vector<std::string> changed;
+    for (ExportedFile& f : out) {
+        const std::filesystem::path path = folder / f.name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
+        // Tiled keeps its own state in the session (open files, views): an existing one stays.
+        if (f.name == kSessionFile) {
+            f.keep = true;
+            continue;
+        }
+        const std::optional<std::string> there = readSmallFile(path, kLargestExportedFile);
+        if (there && (*there == f.bytes || record.holdsWhatWasWritten(f.name, *there))) continue;
+        changed.push_back((folder / f.name).string());
+    }
+    return changed;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+} // namespace
+
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder,
-                                                      const TemplatePictureMaker& pictures) {
+                                                      const TemplatePictureMaker& pictures, bool overwrite) {
     if (!pictures) throw std::invalid_argument("exportTiledProject: no maker of the templates' pictures");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const TiledProjectFiles files = tiledProjectFiles();
-    const std::vector<std::pair<std::filesystem::path, std::string_view>> texts = {
-        {folder / "ledge.tiled-project", files.project},
-        {folder / "ledge-objecttypes.xml", files.objectTypes},
-        {folder / "ledge.tiled-session", files.session},
-        {folder / "ledge-fields.md", files.fields}};
+    std::vector<ExportedFile> out;
     // Every file is opened (and its name checked: no link, no device) and written before any is
     // put in place, so a refused or failed file leaves all of them as they were.
-    std::vector<std::unique_ptr<files::AtomicFile>> opened;
-    std::vector<std::filesystem::path> paths;
-    const auto open = [&](const std::filesystem::path& path, std::string_view bytes) {
-        opened.push_back(std::make_unique<files::AtomicFile>(path));
-        opened.back()->append(bytes);
-        paths.push_back(path);
+    const auto open = [&](std::string name, std::string bytes) {
+        out.push_back({std::move(name), std::move(bytes), nullptr, false});
+        out.back().file = std::make_unique<files::AtomicFile>(folder / out.back().name);
+        out.back().file->append(out.back().bytes);
     };
-    for (const auto& [path, text] : texts) open(path, text);
+    open("ledge.tiled-project", files.project);
+    open("ledge-objecttypes.xml", files.objectTypes);
+    open(kSessionFile, files.session);
+    open("ledge-fields.md", files.fields);
+    files::AtomicFile recordFile(folder / ExportRecord::kFile);
 
     // The templates' folder: made here only once the project's own files could be opened, and
     // removed again when anything after fails. A link there would lead the files elsewhere.
@@ -463,20 +503,37 @@ std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::pat
     const bool made = !std::filesystem::exists(status);
     if (made && !std::filesystem::create_directory(sub, ec))
         throw files::FileError(sub.string() + ": cannot create the folder: " + ec.message());
+    const std::string in = std::string(kTemplatesFolder) + "/";
     try {
-        open(sub / kPicturesFile, files.pictures);
+        open(in + kPicturesFile, files.pictures);
         for (const TemplatePicture& p : files.pictureFiles) {
             const std::vector<std::uint8_t> png = pictures(p);
-            open(sub / p.file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            open(in + p.file, std::string(png.begin(), png.end()));
         }
-        for (const auto& [name, text] : files.templates) open(sub / name, text);
+        for (const auto& [name, text] : files.templates) open(in + name, text);
+        // A file changed since the last export is a designer's work: it is not replaced unasked.
+        const std::vector<std::string> changed = changedSinceExport(folder, out);
+        if (!changed.empty() && !overwrite)
+            throw files::FileError(joined(changed) + ": changed since ledge exported " +
+                                   (changed.size() == 1 ? "it" : "them") +
+                                   " (in Tiled or by hand); nothing was written: keep a copy of the changes and "
+                                   "export again with --overwrite, or export into another folder");
     } catch (...) {
-        opened.clear(); // the temporary files go first, then the folder they were in
+        out.clear(); // the temporary files go first, then the folder they were in
         if (made) std::filesystem::remove(sub, ec);
         throw;
     }
-    for (const auto& file : opened) file->commit();
-    return paths;
+    ExportRecord record;
+    std::vector<std::filesystem::path> written;
+    for (ExportedFile& f : out) {
+        if (f.keep) continue;
+        f.file->commit();
+        record.add(f.name, f.bytes);
+        written.push_back(folder / f.name);
+    }
+    recordFile.append(record.text());
+    recordFile.commit();
+    return written;
 }
 
 } // namespace ledge::content

@@ -7,7 +7,8 @@
 //   ledge-objecttypes.xml one object type per prefab with every field of its components and the
 //                         default the loader applies (vectors as "x,y" strings, event lists as
 //                         strings, references as object properties)
-//   ledge.tiled-session   opens the project in the Tiled GUI
+//   ledge.tiled-session   opens the project in the Tiled GUI (written once: Tiled keeps its state there)
+//   ledge-exported.txt    what this export wrote (ExportRecord.h), so the next one replaces only that
 //   ledge-fields.md       what every field of every class means (Tiled 1.8 shows none), with its
 //                         type and default
 //   templates/            one Tiled template per class (<class>.tx), the tileset of their pictures
@@ -84,8 +85,10 @@ using TemplatePictureMaker = std::function<std::vector<std::uint8_t>(const Templ
 // files' paths. Throws std::runtime_error (files::FileError) naming the file and saying why when
 // one cannot be written; each file is written atomically and never through a symbolic link, and
 // none is put in place unless all could be opened and written (a templates/ folder made for them
-// is removed again).
+// is removed again). A file there that holds neither the new bytes nor what the last export wrote
+// (ExportRecord.h) is refused, with nothing written, unless `overwrite`; an existing session file
+// is Tiled's and stays as it is.
 std::vector<std::filesystem::path> exportTiledProject(const std::filesystem::path& folder,
-                                                      const TemplatePictureMaker& pictures);
+                                                      const TemplatePictureMaker& pictures, bool overwrite = false);
 
 } // namespace ledge::content

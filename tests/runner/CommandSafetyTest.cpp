@@ -4,6 +4,7 @@
 // when it succeeded. Each case checks the status, the message and every file of the folder, byte
 // for byte (links by their target), before and after.
 #include "RunnerFixtures.h"
+#include "content/ExportRecord.h"
 #include "content/TiledProjectExport.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +258,7 @@ TEST_F(CommandSafetyTest, ExportTiledProject) {
     fs::create_symlink("../../kept.txt", dir / "template" / "templates" / "WormEnemy.tx");
     std::set<std::string> project = {"project", "project/ledge.tiled-project", "project/ledge-objecttypes.xml",
                                      "project/ledge.tiled-session", "project/ledge-fields.md", "project/templates",
-                                     "project/templates/ledge-pictures.tsx"};
+                                     "project/templates/ledge-pictures.tsx", "project/ledge-exported.txt"};
     const content::TiledProjectFiles files = content::tiledProjectFiles();
     for (const content::TemplatePicture& p : files.pictureFiles) project.insert("project/templates/" + p.file);
     for (const auto& [name, text] : files.templates) project.insert("project/templates/" + name);
@@ -273,6 +274,28 @@ TEST_F(CommandSafetyTest, ExportTiledProject) {
         {{"export-tiled-project", "project"}, 0, "", project},
     };
     for (const Case& c : cases) check(c);
+
+    // A designer's change (Tiled saves the object types and templates in place) is never replaced
+    // unasked; what an earlier export wrote is; the session stays Tiled's.
+    const fs::path types = dir / "project" / "ledge-objecttypes.xml";
+    const fs::path worm = dir / "project" / "templates" / "WormEnemy.tx";
+    writeFile(types, readFile(types) + "<!-- defaults changed in Tiled -->\n");
+    writeFile(worm, "an edited template\n");
+    check({{"export-tiled-project", "project"}, 1,
+           "project/ledge-objecttypes.xml, project/templates/WormEnemy.tx: changed since ledge exported them (in Tiled "
+           "or by hand); nothing was written"});
+    check({{"export-tiled-project", "project", "--overwrite"}, 0, "", project});
+    EXPECT_EQ(readFile(types), files.objectTypes);
+
+    content::ExportRecord older;
+    older.add("ledge-fields.md", "what an older ledge wrote\n");
+    writeFile(dir / "project" / "ledge-fields.md", "what an older ledge wrote\n");
+    writeFile(dir / "project" / "ledge-exported.txt", older.text());
+    writeFile(dir / "project" / "ledge.tiled-session", "{\"project\": \"ledge.tiled-project\", \"activeFile\": \"a.tmx\"}\n");
+    std::set<std::string> replaced = project;
+    replaced.erase("project/ledge.tiled-session");
+    check({{"export-tiled-project", "project"}, 0, "", replaced});
+    EXPECT_EQ(readFile(dir / "project" / "ledge-fields.md"), files.fields);
 }
 
 TEST_F(CommandSafetyTest, AnInterruptedRunRemovesItsTemporaryFiles) {
