@@ -38,11 +38,7 @@ void recordedValue(std::string_view value) {
     set.property = "text";
     set.value = std::string(value);
     script.addEvent(set);
-    const std::string written = writeInputScript(script);
-    for (std::size_t at = 0, end; at < written.size(); at = end + 1) {
-        end = written.find('\n', at);
-        if (end - at > kMaxScriptLineLength) return; // saveInputScript refuses it
-    }
+    if (firstOverlongLine(writeInputScript(script))) return; // saveInputScript refuses it
     roundTrip(script, "recorded set value");
 }
 

@@ -497,18 +497,23 @@ std::string writeInputScript(const InputScript& script) {
     return text;
 }
 
+int firstOverlongLine(std::string_view text) {
+    int number = 1;
+    for (std::size_t at = 0; at < text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end - at > kMaxScriptLineLength) return number;
+        at = end + 1;
+    }
+    return 0;
+}
+
 void saveInputScript(const InputScript& script, const std::filesystem::path& path) {
     const std::string text = writeInputScript(script);
     // A file that could not be read back is refused here rather than written.
-    int number = 1;
-    for (std::size_t at = 0; at < text.size(); ++number) {
-        const std::size_t end = text.find('\n', at);
-        if (end - at > kMaxScriptLineLength)
-            throw InputScriptError(path.string(), number,
-                                   "the line would be longer than " + std::to_string(kMaxScriptLineLength) +
-                                       " characters, the most a script may have (a long set value?)");
-        at = end + 1;
-    }
+    if (const int line = firstOverlongLine(text))
+        throw InputScriptError(path.string(), line,
+                               "the line would be longer than " + std::to_string(kMaxScriptLineLength) +
+                                   " characters, the most a script may have (a long set value?)");
     try {
         files::writeFileAtomically(path, text);
     } catch (const files::FileError& e) {

@@ -173,6 +173,10 @@ InputScript loadInputScript(const std::filesystem::path& path);
 // same script back.
 std::string writeInputScript(const InputScript& script);
 
+// The number (from 1) of the first line of `text` longer than kMaxScriptLineLength, which no
+// script may have; 0 when there is none.
+int firstOverlongLine(std::string_view text);
+
 // Writes writeInputScript(script) to a file, atomically (files/AtomicFile.h); throws
 // InputScriptError naming the file and saying why on failure, and writes nothing when a line would
 // be too long to read back.
